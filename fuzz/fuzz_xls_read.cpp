@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "data/error.h"
+#include "common/error.h"
 #include "xls/workbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

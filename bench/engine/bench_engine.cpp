@@ -6,7 +6,7 @@
 
 #include "bench/support/benchutil.h"
 #include "data/database.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "data/schema.h"
 
 #include <QCoreApplication>

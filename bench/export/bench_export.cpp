@@ -6,7 +6,7 @@
 #include "awards/addressexport.h"
 #include "bench/support/benchutil.h"
 #include "data/datamodule.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "data/query.h"
 #include "xls/workbook.h"
 

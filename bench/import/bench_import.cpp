@@ -10,7 +10,7 @@
 #include "bench/support/benchutil.h"
 #include "data/database.h"
 #include "data/datamodule.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "import/imports.h"
 
 #include <QCoreApplication>

@@ -22,7 +22,7 @@
 #include "awards/period.h"
 #include "bench/support/benchutil.h"
 #include "data/datamodule.h"
-#include "data/error.h"
+#include "common/error.h"
 
 #include <QCoreApplication>
 #include <QDir>

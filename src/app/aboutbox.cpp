@@ -1,6 +1,6 @@
 #include "app/aboutbox.h"
 
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 
 #include <QFrame>
 #include <QGridLayout>

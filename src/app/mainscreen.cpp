@@ -1,10 +1,10 @@
 #include "app/mainscreen.h"
 
-#include "app/messages.h"
-#include "app/pictures.h"
+#include "widgets/messages.h"
+#include "widgets/pictures.h"
 #include "data/database.h"
 #include "data/datamodule.h"
-#include "data/progress.h"
+#include "common/progress.h"
 #include "import/imports.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "app/splashform.h"
 
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 
 #include <QFrame>
 #include <QGuiApplication>

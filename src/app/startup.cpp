@@ -2,8 +2,8 @@
 
 #include "app/aboutbox.h"
 #include "app/mainscreen.h"
-#include "app/messages.h"
-#include "app/pictures.h"
+#include "widgets/messages.h"
+#include "widgets/pictures.h"
 #include "app/splashform.h"
 #include "awards/deleteform.h"
 #include "awards/exportform.h"
@@ -11,7 +11,7 @@
 #include "data/convert.h"
 #include "data/database.h"
 #include "data/datamodule.h"
-#include "data/error.h"
+#include "common/error.h"
 
 #include <QApplication>
 #include <QIcon>

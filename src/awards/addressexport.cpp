@@ -2,9 +2,9 @@
 
 #include "data/convert.h"
 #include "data/datamodule.h"
-#include "data/error.h"
-#include "data/outputfile.h"
-#include "data/progress.h"
+#include "common/error.h"
+#include "common/outputfile.h"
+#include "common/progress.h"
 #include "data/query.h"
 #include "xls/workbook.h"
 

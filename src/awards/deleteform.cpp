@@ -1,11 +1,11 @@
 #include "awards/deleteform.h"
 
-#include "app/messages.h"
-#include "app/pictures.h"
+#include "widgets/messages.h"
+#include "widgets/pictures.h"
 #include "awards/deleteperiod.h"
 #include "awards/periodcontrols.h"
 #include "data/datamodule.h"
-#include "data/progress.h"
+#include "common/progress.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "data/convert.h"
 #include "data/database.h"
 #include "data/datamodule.h"
-#include "data/progress.h"
+#include "common/progress.h"
 
 namespace orvanta {
 

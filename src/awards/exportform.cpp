@@ -1,9 +1,9 @@
 #include "awards/exportform.h"
 
-#include "app/messages.h"
+#include "widgets/messages.h"
 #include "awards/periodcontrols.h"
 #include "data/datamodule.h"
-#include "data/progress.h"
+#include "common/progress.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "awards/mailform.h"
 
-#include "app/messages.h"
+#include "widgets/messages.h"
 #include "awards/mailmerge.h"
 #include "awards/periodcontrols.h"
 #include "data/datamodule.h"

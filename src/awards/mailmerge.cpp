@@ -1,9 +1,9 @@
 #include "awards/mailmerge.h"
 
 #include "data/datamodule.h"
-#include "data/error.h"
-#include "data/outputfile.h"
-#include "data/progress.h"
+#include "common/error.h"
+#include "common/outputfile.h"
+#include "common/progress.h"
 #include "data/query.h"
 
 #include <charconv>

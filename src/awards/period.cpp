@@ -1,7 +1,7 @@
 #include "awards/period.h"
 
 #include "data/convert.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "data/query.h"
 
 namespace orvanta {

@@ -1,6 +1,6 @@
 #include "awards/perioddialog.h"
 
-#include "app/messages.h"
+#include "widgets/messages.h"
 
 namespace orvanta {
 

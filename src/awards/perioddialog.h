@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/formactivation.h"
+#include "widgets/formactivation.h"
 
 #include <QDialog>
 

@@ -6,7 +6,7 @@
 #include "awards/period.h"
 #include "cli/clicontext.h"
 #include "data/datamodule.h"
-#include "data/error.h"
+#include "common/error.h"
 
 namespace orvanta {
 

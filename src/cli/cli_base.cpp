@@ -3,7 +3,7 @@
 #include "cli/clicontext.h"
 #include "data/convert.h"
 #include "data/datamodule.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "data/query.h"
 #include "data/schema.h"
 

@@ -4,7 +4,7 @@
 #include "awards/addressexport.h"
 #include "cli/clicontext.h"
 #include "data/datamodule.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "xls/workbook.h"
 
 namespace orvanta {

@@ -3,7 +3,7 @@
 
 #include "cli/clicontext.h"
 #include "data/datamodule.h"
-#include "data/progress.h"
+#include "common/progress.h"
 #include "import/imports.h"
 
 namespace orvanta {

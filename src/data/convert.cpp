@@ -1,6 +1,6 @@
 #include "data/convert.h"
 
-#include "data/error.h"
+#include "common/error.h"
 
 #include <QStringList>
 

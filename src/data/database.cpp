@@ -1,6 +1,6 @@
 #include "data/database.h"
 
-#include "data/error.h"
+#include "common/error.h"
 #include "data/schema.h"
 #include "data/table.h"
 

@@ -1,6 +1,6 @@
 #include "data/datamodule.h"
 
-#include "data/error.h"
+#include "common/error.h"
 
 namespace orvanta {
 

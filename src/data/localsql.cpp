@@ -1,7 +1,7 @@
 #include "data/localsql.h"
 
 #include "data/convert.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "data/schema.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "data/query.h"
 
 #include "data/convert.h"
-#include "data/error.h"
+#include "common/error.h"
 
 
 namespace orvanta {

@@ -2,7 +2,7 @@
 
 #include "data/convert.h"
 #include "data/database.h"
-#include "data/error.h"
+#include "common/error.h"
 
 #include <QRegularExpression>
 #include <algorithm>

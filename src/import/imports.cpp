@@ -2,9 +2,9 @@
 
 #include "data/convert.h"
 #include "data/datamodule.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "data/localsql.h"
-#include "data/progress.h"
+#include "common/progress.h"
 #include "import/linereader.h"
 
 #include <QFile>

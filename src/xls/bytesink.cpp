@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "data/error.h"
+#include "common/error.h"
 
 namespace orvanta {
 

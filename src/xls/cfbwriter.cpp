@@ -4,7 +4,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "data/error.h"
+#include "common/error.h"
 #include "xls/cfbformat.h"
 #include "xls/littleendian.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "data/error.h"
+#include "common/error.h"
 #include "xls/biffrecords.h"
 #include "xls/littleendian.h"
 #include "xls/recordwriter.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "data/error.h"
+#include "common/error.h"
 #include "xls/biffreader.h"
 #include "xls/bytesink.h"
 #include "xls/cfbwriter.h"

@@ -1,10 +1,10 @@
 #include "app/aboutbox.h"
 #include "app/mainscreen.h"
-#include "app/messages.h"
-#include "app/pictures.h"
+#include "widgets/messages.h"
+#include "widgets/pictures.h"
 #include "app/startup.h"
 #include "data/datamodule.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "import/importfixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "awards/deleteperiod.h"
 #include "awardsdb.h"
-#include "data/error.h"
-#include "data/progress.h"
+#include "common/error.h"
+#include "common/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/mainscreen.h"
-#include "app/messages.h"
-#include "app/pictures.h"
+#include "widgets/messages.h"
+#include "widgets/pictures.h"
 #include "app/startup.h"
 #include "awards/deleteform.h"
 #include "awards/mailform.h"

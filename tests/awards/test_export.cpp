@@ -1,6 +1,6 @@
 #include "awards/addressexport.h"
 #include "awardsdb.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "xls/workbook.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "app/mainscreen.h"
-#include "app/messages.h"
+#include "widgets/messages.h"
 #include "app/startup.h"
 #include "awards/exportform.h"
 #include "awards/periodcontrols.h"

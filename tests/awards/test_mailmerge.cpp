@@ -1,9 +1,9 @@
 #include "awards/mailmerge.h"
 #include "awardsdb.h"
-#include "data/error.h"
-#include "data/fileerror.h"
-#include "data/outputfile.h"
-#include "data/progress.h"
+#include "common/error.h"
+#include "common/fileerror.h"
+#include "common/outputfile.h"
+#include "common/progress.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "awards/period.h"
 #include "awardsdb.h"
-#include "data/error.h"
+#include "common/error.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,5 +1,5 @@
 #include "data/convert.h"
-#include "data/error.h"
+#include "common/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "data/database.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "data/query.h"
 #include "support/tempdb.h"
 

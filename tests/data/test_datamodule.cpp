@@ -1,5 +1,5 @@
 #include "data/datamodule.h"
-#include "data/error.h"
+#include "common/error.h"
 #include "support/tempdb.h"
 
 #include <gtest/gtest.h>

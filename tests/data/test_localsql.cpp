@@ -1,4 +1,4 @@
-#include "data/error.h"
+#include "common/error.h"
 #include "data/localsql.h"
 
 #include <QDate>

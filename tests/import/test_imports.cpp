@@ -1,4 +1,4 @@
-#include "data/error.h"
+#include "common/error.h"
 #include "import/imports.h"
 #include "importfixture.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/error.h"
+#include "common/error.h"
 
 namespace orvanta {
 namespace {

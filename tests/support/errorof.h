@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/error.h"
+#include "common/error.h"
 
 #include <functional>
 #include <string>

@@ -9,7 +9,7 @@
 #include <functional>
 #include <iterator>
 
-#include "data/error.h"
+#include "common/error.h"
 #include "xls/workbook.h"
 #include "xls_test_util.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/error.h"
+#include "common/error.h"
 #include "xls/bytesink.h"
 #include "xls/recordwriter.h"
 #include "xls/sst.h"

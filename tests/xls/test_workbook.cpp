@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/error.h"
+#include "common/error.h"
 #include "xls/workbook.h"
 #include "xls_test_util.h"
 

@@ -1,6 +1,6 @@
-#include "data/fileerror.h"
+#include "common/fileerror.h"
 
-#include "data/error.h"
+#include "common/error.h"
 
 #include <QDir>
 #include <QFileInfo>

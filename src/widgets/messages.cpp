@@ -1,6 +1,6 @@
-#include "app/messages.h"
+#include "widgets/messages.h"
 
-#include "data/error.h"
+#include "common/error.h"
 
 #include <QApplication>
 #include <QMessageBox>

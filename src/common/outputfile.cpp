@@ -1,6 +1,6 @@
-#include "data/outputfile.h"
+#include "common/outputfile.h"
 
-#include "data/fileerror.h"
+#include "common/fileerror.h"
 
 #include <QFile>
 #include <cerrno>
