@@ -135,9 +135,7 @@ std::array<int, size_t(ExportColumn::Count)> resolveColumns(const Query& q)
 {
     std::array<int, size_t(ExportColumn::Count)> idx{};
     for (size_t i = 0; i < idx.size(); ++i) {
-        idx[i] = q.fieldIndex(QStringView(kColumnNames[i]));
-        if (idx[i] < 0)
-            throw Error(toStd(QStringLiteral("Field '%1' not found").arg(QStringView(kColumnNames[i]))));
+        idx[i] = q.requireField(QStringView(kColumnNames[i]));
     }
     return idx;
 }

@@ -345,9 +345,7 @@ long long writeMailMergeFile(Query& selection, int awardYear, const QString& fil
                                  "Supervisor", "SupervisorMail", "SSN",              "EmployeeID", "Sex"};
     int column[10];
     for (int i = 0; i < 10; ++i) {
-        column[i] = selection.fieldIndex(QString::fromLatin1(names[i]));
-        if (column[i] < 0)
-            throw Error(QStringLiteral("Field '%1' not found").arg(QLatin1String(names[i])).toStdString());
+        column[i] = selection.requireField(QString::fromLatin1(names[i]));
     }
 
     MailMergeWriter writer(fileName, awardYear, dateLocale);

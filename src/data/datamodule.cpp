@@ -52,12 +52,15 @@ void TDataModule2::DataModule2Create(const QString& databaseDirectory, const Dat
     AwardTable.setIndexFieldNames(QStringLiteral("AwardCode"));
     LocationTable.setIndexName(QStringLiteral("LDescription"));
     LocationTable.setOnFilterRecord([this](const Record& r) { return LocationTableFilterRecord(r); });
+    LocationTable.setFilterCondition([this] { return LocationFilterCondition(); });
     LocationTable.afterInsert = [this](Table& t) { LocationTableAfterInsert(t); };
     DepartmentTable.setIndexName(QStringLiteral("DDescription"));
     DepartmentTable.setOnFilterRecord([this](const Record& r) { return DepartmentTableFilterRecord(r); });
+    DepartmentTable.setFilterCondition([this] { return DepartmentFilterCondition(); });
     DepartmentTable.afterInsert = [this](Table& t) { DepartmentTableAfterInsert(t); };
     EmployeeTable.setIndexFieldNames(QStringLiteral("EmployeeID"));
     EmployeeTable.setOnFilterRecord([this](const Record& r) { return EmployeeTableFilterRecord(r); });
+    EmployeeTable.setFilterCondition([this] { return EmployeeFilterCondition(); });
     EmpAwardTable.setIndexFieldNames(QStringLiteral("EmployeeID"));
     EmpAwardTable.setMasterLink(&EmployeeTable, QStringLiteral("EmployeeID"), QStringLiteral("EmployeeID"));
     BillingTable.setIndexName(QStringLiteral("CodeDescription"));
@@ -67,10 +70,10 @@ void TDataModule2::DataModule2Create(const QString& databaseDirectory, const Dat
                      &EmpAwardTable, &BillingTable})
         t->open();
 
-    EmployeeNameFilter.clear();
-    DepartmentFilterByCode = false;
-    DepartmentFilter = QStringLiteral("Test");
-    LocationFilter.clear();
+    setEmployeeNameFilter(QString());
+    setDepartmentFilterByCode(false);
+    setDepartmentFilter(QStringLiteral("Test"));
+    setLocationFilter(QString());
     LocationTable.setFiltered(false);
 }
 
@@ -98,30 +101,88 @@ bool TDataModule2::Password()
     return false;
 }
 
+void TDataModule2::setEmployeeNameFilter(const QString& text)
+{
+    if (text == employeeNameFilter_)
+        return;
+    employeeNameFilter_ = text;
+    EmployeeTable.filterChanged();
+}
+
+void TDataModule2::setDepartmentFilter(const QString& value)
+{
+    if (value == departmentFilter_)
+        return;
+    departmentFilter_ = value;
+    DepartmentTable.filterChanged();
+}
+
+void TDataModule2::setDepartmentFilterByCode(bool byCode)
+{
+    if (byCode == departmentFilterByCode_)
+        return;
+    departmentFilterByCode_ = byCode;
+    DepartmentTable.filterChanged();
+}
+
+void TDataModule2::setLocationFilter(const QString& locationType)
+{
+    if (locationType == locationFilter_)
+        return;
+    locationFilter_ = locationType;
+    LocationTable.filterChanged();
+}
+
 bool TDataModule2::EmployeeTableFilterRecord(const Record& record) const
 {
-    if (EmployeeNameFilter.isEmpty())
+    if (employeeNameFilter_.isEmpty())
         return true;
     if (record.isNull(u"Name"))
         return false;
-    return upperAscii(record.text(u"Name")).contains(upperAscii(EmployeeNameFilter));
+    return upperAscii(record.text(u"Name")).contains(upperAscii(employeeNameFilter_));
 }
 
 bool TDataModule2::DepartmentTableFilterRecord(const Record& record) const
 {
-    if (DepartmentFilter.isEmpty())
+    if (departmentFilter_.isEmpty())
         return true;
-    const QStringView field = DepartmentFilterByCode ? u"LocationCode" : u"LocationType";
+    const QStringView field = departmentFilterByCode_ ? u"LocationCode" : u"LocationType";
     if (record.isNull(field))
         return false;
-    return record.text(field) == DepartmentFilter;
+    return record.text(field) == departmentFilter_;
 }
 
 bool TDataModule2::LocationTableFilterRecord(const Record& record) const
 {
-    if (LocationFilter.isEmpty())
+    if (locationFilter_.isEmpty())
         return true;
-    return !record.isNull(u"LocationType") && record.text(u"LocationType") == LocationFilter;
+    return !record.isNull(u"LocationType") && record.text(u"LocationType") == locationFilter_;
+}
+
+// SQLite's upper() turns only the letters a to z into capitals, as
+// upperAscii does, and instr() finds a substring; a blank name gives null,
+// which shows no row. Texts compare with = exactly (the columns have no
+// case-blind collation), and a blank field never equals.
+SqlCondition TDataModule2::EmployeeFilterCondition() const
+{
+    if (employeeNameFilter_.isEmpty())
+        return {};
+    return {QStringLiteral("instr(upper(\"Name\"), ?) > 0"), {upperAscii(employeeNameFilter_)}};
+}
+
+SqlCondition TDataModule2::DepartmentFilterCondition() const
+{
+    if (departmentFilter_.isEmpty())
+        return {};
+    return {departmentFilterByCode_ ? QStringLiteral("\"LocationCode\" = ?") : QStringLiteral("\"LocationType\" = ?"),
+            {departmentFilter_}};
+}
+
+SqlCondition TDataModule2::LocationFilterCondition() const
+{
+    if (locationFilter_.isEmpty())
+        return {};
+    return {QStringLiteral("\"LocationType\" = ?"), {locationFilter_}};
 }
 
 void TDataModule2::LocationTableAfterInsert(Table& table)

@@ -67,16 +67,34 @@ public:
     Query AwardQuery;
     Query LocationQuery;
 
-    QString EmployeeNameFilter;
-    QString DepartmentFilter = QStringLiteral("Test");
-    bool DepartmentFilterByCode = false;
-    QString LocationFilter;
+    // The filter values. Each setter re-reads its table when that table is
+    // filtered, so a changed value shows at once.
+    const QString& EmployeeNameFilter() const { return employeeNameFilter_; }
+    void setEmployeeNameFilter(const QString& text);
+    const QString& DepartmentFilter() const { return departmentFilter_; }
+    bool DepartmentFilterByCode() const { return departmentFilterByCode_; }
+    void setDepartmentFilter(const QString& value);
+    void setDepartmentFilterByCode(bool byCode);
+    const QString& LocationFilter() const { return locationFilter_; }
+    void setLocationFilter(const QString& locationType);
+
     int DefaultWorkLocCodeID = -1;
     int DefaultBillingLocCodeID = -1;
     QString DefaultAdministrativeCode;
     QString DefaultCustomerCode;
 
 private:
+    // The record filters as conditions the database evaluates, so that a
+    // search runs in the database and not row by row through the callbacks.
+    SqlCondition EmployeeFilterCondition() const;
+    SqlCondition DepartmentFilterCondition() const;
+    SqlCondition LocationFilterCondition() const;
+
+    QString employeeNameFilter_;
+    QString departmentFilter_ = QStringLiteral("Test");
+    bool departmentFilterByCode_ = false;
+    QString locationFilter_;
+
     void DataModule2Create(const QString& databaseDirectory, const Database::Options& options);
 };
 

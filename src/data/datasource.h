@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace orvanta {
 
 class Table;
 
 // The link between a dataset and the controls that show it: controls observe
-// the source, and a disabled source tells its controls to stop following the
-// dataset (a bulk run can switch it off and on again).
+// the source, which passes on every notification of its dataset (rows
+// inserted, removed, changed or reset, the current record, the state, a field
+// of the edit buffer). A disabled source tells its controls to stop following
+// the dataset; enabling it again tells them to read everything anew.
+// dataChanged() follows every row notification, for controls that only need
+// to know that the rows changed in some way.
 class DataSource : public QObject {
     Q_OBJECT
 public:
@@ -20,9 +25,14 @@ public:
     void setEnabled(bool on);
 
 signals:
+    void rowsInserted(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowsChanged(int first, int last);
+    void rowsReset();
     void dataChanged();
     void currentChanged();
     void stateChanged();
+    void fieldChanged(const QString& field);
     void enabledChanged(bool on);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "data/convert.h"
 #include "common/error.h"
+#include "data/schema.h"
 
 
 namespace orvanta {
@@ -82,6 +83,14 @@ int Query::fieldIndex(QStringView name) const
     return cols_ ? cols_->indexOf(name) : -1;
 }
 
+int Query::requireField(QStringView name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw fieldNotFound(name);
+    return i;
+}
+
 QVariant Query::value(int i) const
 {
     if (!open_ || eof_ || i < 0 || size_t(i) >= cols_->names.size())
@@ -106,10 +115,7 @@ QByteArrayView Query::utf8(int i) const
 
 QVariant Query::value(QStringView name) const
 {
-    const int i = fieldIndex(name);
-    if (i < 0)
-        throw Error(QStringLiteral("Field '%1' not found").arg(name).toStdString());
-    return value(i);
+    return value(requireField(name));
 }
 
 QString Query::text(int i) const
@@ -124,10 +130,7 @@ QString Query::text(int i) const
 
 QString Query::text(QStringView name) const
 {
-    const int i = fieldIndex(name);
-    if (i < 0)
-        throw Error(QStringLiteral("Field '%1' not found").arg(name).toStdString());
-    return text(i);
+    return text(requireField(name));
 }
 
 }  // namespace orvanta

@@ -37,6 +37,7 @@ public:
     int fieldCount() const { return cols_ ? int(cols_->names.size()) : 0; }
     QString fieldName(int i) const { return cols_->names[size_t(i)]; }
     int fieldIndex(QStringView name) const;   // -1 when not in the result
+    int requireField(QStringView name) const; // throws fieldNotFound when not in the result
     QVariant value(int i) const;
     QVariant value(QStringView name) const;   // throws for an unknown column
     bool isNull(QStringView name) const { return value(name).isNull(); }

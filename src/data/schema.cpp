@@ -10,6 +10,19 @@ int TableDef::fieldIndex(QStringView fieldName) const
     return -1;
 }
 
+int TableDef::requireField(QStringView fieldName) const
+{
+    const int i = fieldIndex(fieldName);
+    if (i < 0)
+        throw fieldNotFound(fieldName);
+    return i;
+}
+
+Error fieldNotFound(QStringView fieldName)
+{
+    return Error(QStringLiteral("Field '%1' not found").arg(fieldName).toStdString());
+}
+
 const FieldDef* TableDef::field(QStringView fieldName) const
 {
     const int i = fieldIndex(fieldName);

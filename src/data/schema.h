@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/error.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -31,6 +33,9 @@ struct IndexDef {
     QStringList fields;
 };
 
+// The error for a field name that no table or result has: "Field 'X' not found".
+[[nodiscard]] Error fieldNotFound(QStringView fieldName);
+
 struct TableDef {
     QString name;                 // SQLite table name, e.g. "Employee"
     std::vector<FieldDef> fields; // in schema order
@@ -38,6 +43,7 @@ struct TableDef {
     std::vector<IndexDef> indexes;
 
     int fieldIndex(QStringView fieldName) const;  // -1 when unknown
+    int requireField(QStringView fieldName) const; // throws fieldNotFound when unknown
     const FieldDef* field(QStringView fieldName) const;
     QString fileName() const { return name + QStringLiteral(".db"); }
 };

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace orvanta {
 
@@ -26,7 +28,7 @@ int Record::indexOf(QStringView field) const
 {
     const int i = def_ ? def_->fieldIndex(field) : -1;
     if (i < 0)
-        throw Error(toStd(QStringLiteral("Field '%1' not found").arg(field)));
+        throw fieldNotFound(field);
     return i;
 }
 
@@ -83,12 +85,18 @@ Table::Table(Database& db, const QString& tableName, QObject* parent)
         sets << quoted(f.name) + QStringLiteral(" = ?");
     }
     const QString table = quoted(def_->name);
+    QStringList pageMarks;
+    for (int i = 0; i < kPageRows; ++i)
+        pageMarks << QStringLiteral("?");
     sql_.columns = all.join(u", ");
     sql_.fetch = QStringLiteral("SELECT ") + sql_.columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE rowid = ?");
+    sql_.fetchPage = QStringLiteral("SELECT rowid, ") + sql_.columns + QStringLiteral(" FROM ") + table
+                     + QStringLiteral(" WHERE rowid IN (") + pageMarks.join(u", ") + u')';
     sql_.insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + insertCols.join(u", ")
                   + QStringLiteral(") VALUES (") + marks.join(u", ") + u')';
     sql_.update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u", ")
                   + QStringLiteral(" WHERE rowid = ?");
+    sql_.remove = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid = ?");
     db_.attach(this);
 }
 
@@ -104,13 +112,10 @@ Table::~Table()
 
 void Table::setIndexFieldNames(const QString& fields)
 {
-    order_.clear();
-    for (const QString& f : fields.split(u';', Qt::SkipEmptyParts)) {
-        const FieldDef* fd = def_->field(f.trimmed());
-        if (!fd)
-            throw Error(toStd(QStringLiteral("Field '%1' not found").arg(f.trimmed())));
-        order_ << fd->name;
-    }
+    QStringList order;
+    for (const QString& f : fields.split(u';', Qt::SkipEmptyParts))
+        order << def_->fields[size_t(def_->requireField(f.trimmed()))].name;
+    order_ = order;
     markStale();
 }
 
@@ -128,20 +133,50 @@ void Table::setIndexName(const QString& indexName)
 void Table::setOnFilterRecord(FilterFn fn)
 {
     filter_ = std::move(fn);
-    if (filtered_)
-        markStale();
+    filterChanged();
+}
+
+void Table::setFilterCondition(ConditionFn fn)
+{
+    condition_ = std::move(fn);
+    filterChanged();
 }
 
 void Table::setFiltered(bool on)
 {
     if (on == filtered_)
         return;
-    if (active())
-        beforeMove();
+    if (!active()) {
+        filtered_ = on;
+        markStale();
+        return;
+    }
+    beforeMove();
     filtered_ = on;
-    markStale();
-    if (active())
-        afterMove();
+    reread();
+}
+
+void Table::filterChanged()
+{
+    if (!filtered_)
+        return;
+    if (!active()) {
+        markStale();
+        return;
+    }
+    beforeMove();
+    reread();
+}
+
+void Table::reread()
+{
+    loaded_ = false;
+    dropCache();
+    bufferValid_ = false;
+    loadRows();
+    if (notifying())
+        emit rowsReset();
+    afterMove();
 }
 
 void Table::setMasterLink(Table* master, const QString& masterField, const QString& detailField)
@@ -171,16 +206,18 @@ void Table::open()
         throw Error("The database is not open");
     state_ = State::Browse;
     loaded_ = false;
+    dropCache();
     cur_ = -1;
     curRowid_ = 0;
-    ensureLoaded();
-    cur_ = rowids_.empty() ? -1 : 0;
-    curRowid_ = cur_ >= 0 ? rowids_[0] : 0;
+    loadRows();
+    setCurrentRow(rowids_.empty() ? -1 : 0);
     eof_ = bof_ = rowids_.empty();
     bufferValid_ = false;
-    emit stateChanged();
-    emit dataChanged();
-    emit currentChanged();
+    if (notifying()) {
+        emit stateChanged();
+        emit rowsReset();
+        emit currentChanged();
+    }
 }
 
 void Table::close()
@@ -190,28 +227,49 @@ void Table::close()
     state_ = State::Inactive;
     rowids_.clear();
     loaded_ = false;
+    dropCache();
     cur_ = -1;
     bufferValid_ = false;
     modified_ = false;
-    emit stateChanged();
+    if (notifying()) {
+        emit stateChanged();
+        emit rowsReset();
+    }
 }
 
 void Table::markStale()
 {
     const bool wasLoaded = loaded_;
     loaded_ = false;
+    dropCache();
     if (state_ == State::Browse)
         bufferValid_ = false;
-    if (wasLoaded)
-        emit dataChanged();
+    if (wasLoaded && notifying()) {
+        emit rowsReset();
+        emit currentChanged();
+    }
 }
 
 void Table::refresh()
 {
     requireActive();
-    markStale();
-    ensureLoaded();
-    emit dataChanged();
+    beforeMove();
+    reread();
+}
+
+void Table::disableControls()
+{
+    ++controlsDisabled_;
+}
+
+void Table::enableControls()
+{
+    if (controlsDisabled_ == 0 || --controlsDisabled_ > 0)
+        return;
+    if (!active())
+        return;
+    emit stateChanged();
+    emit rowsReset();
     emit currentChanged();
 }
 
@@ -232,26 +290,50 @@ QVariant Table::masterValue() const
     return r.values[r.indexOf(masterField_)];
 }
 
+SqlCondition Table::rowCondition() const
+{
+    SqlCondition c;
+    QStringList parts;
+    if (master_) {
+        parts << quoted(def_->field(detailField_)->name) + QStringLiteral(" = ?");
+        c.params << masterValue();
+    }
+    if (filtered_ && condition_) {
+        const SqlCondition f = condition_();
+        if (!f.where.isEmpty()) {
+            parts << u'(' + f.where + u')';
+            c.params << f.params;
+        }
+    }
+    c.where = parts.join(QStringLiteral(" AND "));
+    return c;
+}
+
 void Table::ensureLoaded()
 {
     if (loaded_ || state_ == State::Inactive)
         return;
-    const bool needRows = filtered_ && filter_;
-    QString sql = QStringLiteral("SELECT rowid") + (needRows ? QStringLiteral(", ") + sql_.columns : QString())
+    loadRows();
+}
+
+void Table::loadRows()
+{
+    // A per-record callback needs each row's values; a condition runs in the
+    // database and only the rowids come back.
+    const bool callback = filtered_ && filter_ && !condition_;
+    const SqlCondition c = rowCondition();
+    QString sql = QStringLiteral("SELECT rowid") + (callback ? QStringLiteral(", ") + sql_.columns : QString())
                   + QStringLiteral(" FROM ") + quoted(def_->name);
-    QVariantList params;
-    if (master_) {
-        sql += QStringLiteral(" WHERE ") + quoted(def_->field(detailField_)->name) + QStringLiteral(" = ?");
-        params << masterValue();
-    }
+    if (!c.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + c.where;
     sql += orderClause();
 
     std::vector<qint64> ids;
     {
-        StatementLease q = db_.run(sql, params);
+        StatementLease q = db_.run(sql, c.params);
         Record rec(def_);
         while (q->next()) {
-            if (needRows) {
+            if (callback) {
                 for (int i = 0; i < rec.values.size(); ++i)
                     rec.values[i] = q->value(i + 1);
                 if (!filter_(rec))
@@ -263,10 +345,11 @@ void Table::ensureLoaded()
     const int oldIndex = cur_;
     rowids_ = std::move(ids);
     loaded_ = true;
+    dropCache();
     // Stay on the same row when it is still there, else near where we were.
-    auto it = std::find(rowids_.begin(), rowids_.end(), curRowid_);
-    if (it != rowids_.end())
-        cur_ = int(it - rowids_.begin());
+    const int found = indexOfRowid(curRowid_);
+    if (found >= 0)
+        cur_ = found;
     else if (rowids_.empty())
         cur_ = -1;
     else
@@ -281,6 +364,18 @@ void Table::ensureLoaded()
         eof_ = bof_ = true;
 }
 
+int Table::indexOfRowid(qint64 rowid) const
+{
+    const auto it = std::find(rowids_.begin(), rowids_.end(), rowid);
+    return it == rowids_.end() ? -1 : int(it - rowids_.begin());
+}
+
+void Table::setCurrentRow(int index)
+{
+    cur_ = index;
+    curRowid_ = index >= 0 ? rowids_[size_t(index)] : 0;
+}
+
 Record Table::fetch(qint64 rowid) const
 {
     StatementLease q = db_.run(sql_.fetch, {rowid});
@@ -291,6 +386,56 @@ Record Table::fetch(qint64 rowid) const
     return rec;
 }
 
+void Table::dropCache()
+{
+    pages_.clear();
+}
+
+const Record* Table::cachedRow(int index)
+{
+    const int number = index / kPageRows;
+    const int offset = index % kPageRows;
+    for (Page& p : pages_)
+        if (p.number == number) {
+            p.lastUse = ++useClock_;
+            return &p.rows[size_t(offset)];
+        }
+
+    // One statement reads the page's rows by rowid; unused marks repeat the
+    // page's first rowid so that every page uses the same prepared statement.
+    const int begin = number * kPageRows;
+    const int end = std::min(int(rowids_.size()), begin + kPageRows);
+    QVariantList ids;
+    ids.reserve(kPageRows);
+    for (int i = begin; i < end; ++i)
+        ids << rowids_[size_t(i)];
+    while (ids.size() < kPageRows)
+        ids << rowids_[size_t(begin)];
+    std::unordered_map<qint64, Record> byRowid;
+    {
+        StatementLease q = db_.run(sql_.fetchPage, ids);
+        while (q->next()) {
+            Record rec(def_);
+            for (int i = 0; i < rec.values.size(); ++i)
+                rec.values[i] = q->value(i + 1);
+            byRowid.emplace(q->value(0).toLongLong(), std::move(rec));
+        }
+    }
+    Page page{number, ++useClock_, {}};
+    page.rows.reserve(size_t(end - begin));
+    for (int i = begin; i < end; ++i) {
+        auto it = byRowid.find(rowids_[size_t(i)]);
+        page.rows.push_back(it != byRowid.end() ? std::move(it->second) : Record(def_));
+    }
+    if (pages_.size() >= kMaxPages) {
+        auto oldest = std::min_element(pages_.begin(), pages_.end(),
+                                       [](const Page& a, const Page& b) { return a.lastUse < b.lastUse; });
+        pages_.erase(oldest);
+    }
+    pages_.push_back(std::move(page));
+    return &pages_.back().rows[size_t(offset)];
+}
+
 const Record& Table::current()
 {
     requireActive();
@@ -298,7 +443,7 @@ const Record& Table::current()
         return buffer_;
     ensureLoaded();
     if (!bufferValid_) {
-        buffer_ = cur_ >= 0 ? fetch(rowids_[size_t(cur_)]) : Record(def_);
+        buffer_ = cur_ >= 0 ? *cachedRow(cur_) : Record(def_);
         bufferValid_ = true;
     }
     return buffer_;
@@ -310,9 +455,9 @@ Record Table::rowAt(int index)
     ensureLoaded();
     if (index < 0 || index >= int(rowids_.size()))
         return Record(def_);
-    if ((state_ == State::Edit) && index == cur_)
+    if (state_ == State::Edit && index == cur_)
         return buffer_;
-    return fetch(rowids_[size_t(index)]);
+    return *cachedRow(index);
 }
 
 bool Table::isEmpty()
@@ -352,19 +497,23 @@ void Table::beforeMove()
 void Table::afterMove()
 {
     bufferValid_ = false;
-    for (Table* d : details_) {
-        if (!d->active())
-            continue;
-        d->markStale();
-        d->ensureLoaded();
-        d->cur_ = d->rowids_.empty() ? -1 : 0;
-        d->curRowid_ = d->cur_ >= 0 ? d->rowids_[0] : 0;
-        d->eof_ = d->bof_ = d->rowids_.empty();
-        d->afterMove();
-        emit d->dataChanged();
-        emit d->currentChanged();
-    }
-    emit currentChanged();
+    for (Table* d : details_)
+        if (d->active())
+            d->followMaster();
+    if (notifying())
+        emit currentChanged();
+}
+
+void Table::followMaster()
+{
+    loaded_ = false;
+    bufferValid_ = false;
+    loadRows();
+    setCurrentRow(rowids_.empty() ? -1 : 0);
+    eof_ = bof_ = rowids_.empty();
+    if (notifying())
+        emit rowsReset();
+    afterMove();
 }
 
 void Table::first()
@@ -372,9 +521,8 @@ void Table::first()
     requireActive();
     beforeMove();
     ensureLoaded();
-    cur_ = rowids_.empty() ? -1 : 0;
-    curRowid_ = cur_ >= 0 ? rowids_[0] : 0;
-    eof_ = bof_ = rowids_.empty();
+    setCurrentRow(rowids_.empty() ? -1 : 0);
+    eof_ = rowids_.empty();
     bof_ = true;
     afterMove();
 }
@@ -384,8 +532,7 @@ void Table::last()
     requireActive();
     beforeMove();
     ensureLoaded();
-    cur_ = int(rowids_.size()) - 1;
-    curRowid_ = cur_ >= 0 ? rowids_[size_t(cur_)] : 0;
+    setCurrentRow(int(rowids_.size()) - 1);
     eof_ = true;
     bof_ = rowids_.empty();
     afterMove();
@@ -398,8 +545,7 @@ void Table::next()
     ensureLoaded();
     bof_ = false;
     if (cur_ + 1 < int(rowids_.size())) {
-        ++cur_;
-        curRowid_ = rowids_[size_t(cur_)];
+        setCurrentRow(cur_ + 1);
         eof_ = false;
         afterMove();
     } else {
@@ -414,8 +560,7 @@ void Table::prior()
     ensureLoaded();
     eof_ = false;
     if (cur_ > 0) {
-        --cur_;
-        curRowid_ = rowids_[size_t(cur_)];
+        setCurrentRow(cur_ - 1);
         bof_ = false;
         afterMove();
     } else {
@@ -430,8 +575,7 @@ bool Table::moveTo(int index)
     ensureLoaded();
     if (index < 0 || index >= int(rowids_.size()))
         return false;
-    cur_ = index;
-    curRowid_ = rowids_[size_t(cur_)];
+    setCurrentRow(index);
     eof_ = bof_ = false;
     afterMove();
     return true;
@@ -440,23 +584,42 @@ bool Table::moveTo(int index)
 bool Table::locate(QStringView field, const QVariant& value)
 {
     requireActive();
+    const int fi = fieldIndex(field);
     beforeMove();
     ensureLoaded();
-    const FieldDef* f = def_->field(field);
-    if (!f)
-        throw Error(toStd(QStringLiteral("Field '%1' not found").arg(field)));
-    const QVariant wanted = toStorage(*f, value);
-    for (size_t i = 0; i < rowids_.size(); ++i) {
-        const Record r = fetch(rowids_[i]);
-        if (r.values[def_->fieldIndex(f->name)] == wanted) {
-            cur_ = int(i);
-            curRowid_ = rowids_[i];
-            eof_ = bof_ = false;
-            afterMove();
-            return true;
-        }
+    const QVariant wanted = toStorage(def_->fields[size_t(fi)], value);
+
+    // The database finds the rows with the value, in the dataset's order,
+    // within its master link and filter condition. A filter that only a
+    // callback knows is applied by keeping the rows the dataset shows.
+    const bool callback = filtered_ && filter_ && !condition_;
+    const SqlCondition c = rowCondition();
+    QString sql = QStringLiteral("SELECT rowid FROM ") + quoted(def_->name) + QStringLiteral(" WHERE ")
+                  + quoted(def_->fields[size_t(fi)].name) + QStringLiteral(" IS ?");
+    if (!c.where.isEmpty())
+        sql += QStringLiteral(" AND ") + c.where;
+    sql += orderClause();
+    if (!callback)
+        sql += QStringLiteral(" LIMIT 1");
+    QVariantList params{wanted};
+    params << c.params;
+
+    std::unordered_set<qint64> matches;
+    {
+        StatementLease q = db_.run(sql, params);
+        while (q->next())
+            matches.insert(q->value(0).toLongLong());
     }
-    return false;
+    int index = -1;
+    for (size_t i = 0; i < rowids_.size() && index < 0 && !matches.empty(); ++i)
+        if (matches.count(rowids_[i]))
+            index = int(i);
+    if (index < 0)
+        return false;
+    setCurrentRow(index);
+    eof_ = bof_ = false;
+    afterMove();
+    return true;
 }
 
 QVariant Table::toStorage(const FieldDef& f, const QVariant& v) const
@@ -507,23 +670,22 @@ void Table::setValue(QStringView field, const QVariant& value)
 
 int Table::fieldIndex(QStringView field) const
 {
-    const int i = def_->fieldIndex(field);
-    if (i < 0)
-        throw Error(toStd(QStringLiteral("Field '%1' not found").arg(field)));
-    return i;
+    return def_->requireField(field);
 }
 
 void Table::setValueAt(int i, const QVariant& value)
 {
     requireActive();
-    if (state_ == State::Browse)
-        edit();
     const FieldDef& f = def_->fields[size_t(i)];
     if (f.type == FieldType::AutoInc)
         throw Error(toStd(QStringLiteral("Field '%1' cannot be modified").arg(f.name)));
-    buffer_.values[i] = toStorage(f, value);
+    const QVariant stored = toStorage(f, value);  // a value that does not convert changes nothing
+    if (state_ == State::Browse)
+        edit();
+    buffer_.values[i] = stored;
     modified_ = true;
-    emit fieldChanged(f.name);
+    if (notifying())
+        emit fieldChanged(f.name);
 }
 
 void Table::setState(State s)
@@ -531,7 +693,8 @@ void Table::setState(State s)
     if (state_ == s)
         return;
     state_ = s;
-    emit stateChanged();
+    if (notifying())
+        emit stateChanged();
 }
 
 void Table::startRecord()
@@ -548,7 +711,8 @@ void Table::startRecord()
     setState(State::Insert);
     if (afterInsert)
         afterInsert(*this);
-    emit currentChanged();
+    if (notifying())
+        emit currentChanged();
 }
 
 void Table::insert() { startRecord(); }
@@ -592,9 +756,10 @@ void Table::post()
     requireActive();
     if (state_ != State::Edit && state_ != State::Insert)
         return;
+    const State was = state_;
     QVariantList params;
     params.reserve(qsizetype(def_->fields.size()) + 1);
-    if (state_ == State::Insert) {
+    if (was == State::Insert) {
         // A new row is numbered by the database unless it already has a key.
         bool explicitAutoKey = false;
         for (size_t i = 0; i < def_->fields.size(); ++i) {
@@ -633,15 +798,31 @@ void Table::post()
             throw Error(toStd(QStringLiteral("The record was deleted by another user (%1)").arg(def_->fileName())));
     }
     modified_ = false;
-    // The stored row keeps its place in the buffer; the row list is read again
-    // (in its order) only when someone next moves or counts.
+    // The stored row is the current record and keeps its place in the
+    // buffer. The row list is read again (in its order) now when someone
+    // follows this dataset, else when someone next moves or counts.
     const bool wasLoaded = loaded_;
+    const int oldIndex = cur_;
     loaded_ = false;
+    dropCache();
     bufferValid_ = true;
+    eof_ = bof_ = false;
     setState(State::Browse);
     db_.tableChanged(def_->name, this);
-    if (wasLoaded)
-        emit dataChanged();
+    if (!wasLoaded || !notifying())
+        return;
+    loadRows();
+    const int now = indexOfRowid(curRowid_);
+    if (now < 0) {
+        emit rowsReset();            // the filter no longer shows it
+    } else if (was == State::Insert) {
+        emit rowsInserted(now, now);
+    } else if (now == oldIndex) {
+        emit rowsChanged(now, now);
+    } else {
+        emit rowsReset();            // it moved in the order
+    }
+    emit currentChanged();
 }
 
 void Table::cancel()
@@ -652,7 +833,8 @@ void Table::cancel()
     modified_ = false;
     bufferValid_ = false;
     setState(State::Browse);
-    emit currentChanged();
+    if (notifying())
+        emit currentChanged();
 }
 
 void Table::remove()
@@ -670,16 +852,16 @@ void Table::remove()
     for (Table* d : details_)
         if (d->active())
             d->beforeMove();
-    db_.run(QStringLiteral("DELETE FROM ") + quoted(def_->name) + QStringLiteral(" WHERE rowid = ?"),
-            {rowids_[size_t(cur_)]});
+    db_.run(sql_.remove, {rowids_[size_t(cur_)]});
+    const int removed = cur_;
     rowids_.erase(rowids_.begin() + cur_);
-    if (cur_ >= int(rowids_.size()))
-        cur_ = int(rowids_.size()) - 1;
-    curRowid_ = cur_ >= 0 ? rowids_[size_t(cur_)] : 0;
+    dropCache();
+    setCurrentRow(std::min(cur_, int(rowids_.size()) - 1));
     eof_ = bof_ = rowids_.empty();
     bufferValid_ = false;
     db_.tableChanged(def_->name, this);
-    emit dataChanged();
+    if (notifying())
+        emit rowsRemoved(removed, removed);
     afterMove();
 }
 

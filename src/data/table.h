@@ -35,15 +35,35 @@ private:
     const TableDef* def_ = nullptr;
 };
 
+// A condition the database evaluates for a filtered dataset: a WHERE clause in
+// SQLite SQL over the table's columns (quoted names) with its bound values. An
+// empty clause lets every row through.
+struct SqlCondition {
+    QString where;
+    QVariantList params;
+};
+
 // A dataset over one table, in the spirit of a desktop database's table
 // component: opened by table name in an order (index fields or a named
 // index), with a current record, browse/edit/insert states, an optional
-// per-record filter, an after-insert event and an optional master link.
+// filter, an after-insert event and an optional master link.
 //
 // Rows are held as a list of rowids in order, read when first needed after a
-// change (statements on the database that change this table mark it stale), and
-// the current record is fetched by rowid. Bulk writers such as the imports that
-// only insert therefore never make it read the whole table.
+// change (statements on the database that change this table mark it stale).
+// Row values are read a page at a time and kept in a small cache, so a grid
+// that paints a screenful of cells runs one statement, not one per cell.
+//
+// A filter is a per-record callback (asked for every row while the dataset
+// reads its rows) or, where the rule can be written in SQL, a condition the
+// database evaluates (setFilterCondition), which keeps a search over a large
+// table in the database. With both set, the condition is used.
+//
+// Notifications say what changed: rows inserted, removed or changed at a
+// position, every row (rowsReset: after open, a filter or order switch, a
+// change made by a statement), a field of the record being edited, the current
+// record, the state. While controls are disabled (disableControls, for bulk
+// writers) nothing is signalled and the row list is read lazily; enabling them
+// again signals one rowsReset and currentChanged.
 //
 // Invariants:
 //  - In Edit and Insert state the buffer holds the record being edited;
@@ -51,11 +71,14 @@ private:
 //    an unchanged one (cancel).
 //  - A detail table stores its pending change before its master moves, and
 //    shows only the rows whose detail field equals the master's field.
+//  - After a record is stored it is the current record: eof() and bof() are
+//    false and recNo() is its position (when the filter still shows it).
 class Table : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
     using FilterFn = std::function<bool(const Record&)>;
+    using ConditionFn = std::function<SqlCondition()>;
 
     Table(Database& db, const QString& tableName, QObject* parent = nullptr);
     ~Table() override;
@@ -70,8 +93,13 @@ public:
     void setIndexName(const QString& indexName);
 
     void setOnFilterRecord(FilterFn fn);
+    void setFilterCondition(ConditionFn fn);
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
+    // The values the filter compares have changed: a filtered dataset reads
+    // its rows again (rowsReset) and keeps its current record when it is
+    // still shown.
+    void filterChanged();
 
     void setMasterLink(Table* master, const QString& masterField, const QString& detailField);
 
@@ -82,8 +110,13 @@ public:
     void open();
     void close();
     bool active() const { return state_ != State::Inactive; }
-    void refresh();      // read the rows again on next use
+    void refresh();      // reads the rows again now (rowsReset, currentChanged)
     void markStale();    // the table was changed behind this dataset's back
+
+    // Bulk writers switch the notifications off and on again; calls nest.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
     // Navigation. eof() is true after next() ran past the last record or on
     // an empty dataset; bof() likewise before the first.
@@ -97,6 +130,8 @@ public:
     bool isEmpty();
     int recordCount();
     int recNo();               // 0-based index of the current record, -1 when none
+    // Moves to the first record (in the dataset's order and filter) whose
+    // field equals the value; the search runs in the database.
     bool locate(QStringView field, const QVariant& value);
 
     // The current record (the edit buffer in Edit and Insert state).
@@ -122,24 +157,38 @@ public:
     State state() const { return state_; }
     bool modified() const { return modified_; }
 
-    // A row by position without moving the current record (for grids).
+    // A row by position without moving the current record (for grids): the
+    // edit buffer for the record being edited, a stored row otherwise (from
+    // the page cache), an empty record outside the rows.
     Record rowAt(int index);
 
 signals:
-    void dataChanged();      // rows may have been added, removed or changed
-    void currentChanged();   // the current record moved
+    void rowsInserted(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowsChanged(int first, int last);   // stored values of these rows changed
+    void rowsReset();                        // any row may have changed, come or gone
+    void currentChanged();                   // the current record moved or was read anew
     void stateChanged();
-    void fieldChanged(const QString& field);
+    void fieldChanged(const QString& field); // a field of the edit buffer was written
 
 private:
     void requireActive() const;
     void ensureLoaded();
+    void loadRows();
+    SqlCondition rowCondition() const;       // master link and filter condition
     Record fetch(qint64 rowid) const;
+    const Record* cachedRow(int index);
+    void dropCache();
     QString orderClause() const;
     void beforeMove();       // post or drop pending edits, also of details
     void afterMove();
+    void followMaster();     // a detail's rows after its master moved
     void startRecord();
     void setState(State s);
+    void setCurrentRow(int index);
+    int indexOfRowid(qint64 rowid) const;
+    bool notifying() const { return controlsDisabled_ == 0; }
+    void reread();           // reads the rows now, then rowsReset and currentChanged
     QVariant masterValue() const;  // the master's link field, null without a master row
     QVariant toStorage(const FieldDef& f, const QVariant& v) const;
     [[noreturn]] void throwPostError(const QString& engineText) const;
@@ -148,6 +197,7 @@ private:
     const TableDef* def_;
     QStringList order_;
     FilterFn filter_;
+    ConditionFn condition_;
     bool filtered_ = false;
 
     Table* master_ = nullptr;
@@ -162,15 +212,39 @@ private:
     qint64 curRowid_ = 0;
     bool eof_ = true;
     bool bof_ = true;
+    int controlsDisabled_ = 0;
 
     Record buffer_;
     bool bufferValid_ = false;
     bool modified_ = false;
 
+    // Pages of rows by position, the least recently used dropped first.
+    static constexpr int kPageRows = 64;
+    static constexpr size_t kMaxPages = 32;
+    struct Page {
+        int number;
+        quint64 lastUse;
+        std::vector<Record> rows;
+    };
+    std::vector<Page> pages_;
+    quint64 useClock_ = 0;
+
     struct Statements {
         QString columns;  // every field, quoted, in schema order
-        QString fetch, insert, update;
+        QString fetch, fetchPage, insert, update, remove;
     } sql_;
+};
+
+// Disables a dataset's notifications for a scope (a bulk run).
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Table& t) : t_(t) { t_.disableControls(); }
+    ~ControlsDisabled() { t_.enableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    Table& t_;
 };
 
 }  // namespace orvanta

@@ -152,6 +152,10 @@ bool EmployeeImport::run(RequestProgress* progressSink)
     ImportFileReader reader(path);
     reader.SkipLines(skip);
     loadKnownEmployees();
+    // The datasets written row by row follow again, once, when the run ends.
+    ControlsDisabled quietEmployees(dm_.EmployeeTable);
+    ControlsDisabled quietAwards(dm_.EmpAwardTable);
+    ControlsDisabled quietDepartments(dm_.DepartmentTable);
     bool savedNewDepartments = false;
     QHash<QString, std::pair<QString, QString>> savedWritten;
     inBatches(
@@ -407,6 +411,7 @@ bool AwardImport::run(RequestProgress* progressSink)
 
     Table& awards = dm_.AwardTable;
     awards.open();
+    ControlsDisabled quiet(awards);
     dm_.AwardSource.setEnabled(true);
     inBatches(
         db, reader, progress, recordsImported,

@@ -150,7 +150,7 @@ TEST_F(DialogTest, MailFormActivationSetsTheYearAndShowsEveryLocationType)
     TMailForm form(*db.dm);
     EXPECT_EQ(form.windowTitle(), QString("Print Mail Merge File"));
     EXPECT_EQ(form.GroupBox1->title(), QString("Mail Merge Options"));
-    db.dm->LocationFilter = "B";
+    db.dm->setLocationFilter("B");
     db.dm->LocationTable.setFiltered(true);
     form.Period->DBLookupComboBox1->reload();
     EXPECT_EQ(form.Period->DBLookupComboBox1->count(), 1);
@@ -282,7 +282,7 @@ TEST_F(DialogTest, DeleteFormDeletesAndCloses)
     EXPECT_FALSE(form.Animate1->active());
 
     // Activation sets the year only; the location filter is left alone.
-    db.dm->LocationFilter = "B";
+    db.dm->setLocationFilter("B");
     db.dm->LocationTable.setFiltered(true);
     form.Period->SpinEdit1->setText("");
     activate(form);

@@ -78,7 +78,7 @@ TEST_F(ExportFormTest, ControlsAsTheUserFindsThem)
 TEST_F(ExportFormTest, ActivationRaisesAnEarlierYearOnly)
 {
     const QString thisYear = QString::number(QDate::currentDate().year());
-    db.dm->LocationFilter = "none";
+    db.dm->setLocationFilter("none");
     db.dm->LocationTable.setFiltered(true);
     open(form);
     EXPECT_FALSE(db.dm->LocationTable.filtered());

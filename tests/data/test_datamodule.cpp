@@ -1,5 +1,6 @@
 #include "data/datamodule.h"
 #include "common/error.h"
+#include "support/qtprint.h"
 #include "support/tempdb.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,10 @@ protected:
 
 TEST_F(DataModuleTest, StartsWithItsValuesAndNoFilter)
 {
-    EXPECT_EQ(dm->DepartmentFilter, QString("Test"));
-    EXPECT_FALSE(dm->DepartmentFilterByCode);
-    EXPECT_TRUE(dm->EmployeeNameFilter.isEmpty());
-    EXPECT_TRUE(dm->LocationFilter.isEmpty());
+    EXPECT_EQ(dm->DepartmentFilter(), QString("Test"));
+    EXPECT_FALSE(dm->DepartmentFilterByCode());
+    EXPECT_TRUE(dm->EmployeeNameFilter().isEmpty());
+    EXPECT_TRUE(dm->LocationFilter().isEmpty());
     EXPECT_EQ(dm->DefaultWorkLocCodeID, -1);
     EXPECT_EQ(dm->DefaultBillingLocCodeID, -1);
     for (Table* t : {&dm->AwardTable, &dm->LocationTable, &dm->DepartmentTable, &dm->SettingsTable,
@@ -51,17 +52,14 @@ TEST_F(DataModuleTest, EmployeeNameFilterIsCaseBlindSubstring)
                 .arg(++id)
                 .arg(QString::fromUtf8(name)));
     sql(R"(Insert into "Employee.db" (EmployeeID) values ("9"))");  // blank name
-    dm->EmployeeNameFilter = QStringLiteral("mit");
+    dm->setEmployeeNameFilter(QStringLiteral("mit"));
     dm->EmployeeTable.setFiltered(true);
     EXPECT_EQ(visible(dm->EmployeeTable, u"Name").join(u'|'),
               QString::fromUtf8("Smith, John|Mitchell, Ann|SMIT\xc3\xa9, Zo\xc3\xab"));
     // Only a to z are folded: an accented capital does not match its small letter.
-    dm->EmployeeNameFilter = QString::fromUtf8("\xc3\x89");
-    dm->EmployeeTable.setFiltered(false);
-    dm->EmployeeTable.setFiltered(true);
+    dm->setEmployeeNameFilter(QString::fromUtf8("\xc3\x89"));   // the setter re-reads the rows
     EXPECT_TRUE(visible(dm->EmployeeTable, u"Name").isEmpty());
-    dm->EmployeeNameFilter.clear();
-    dm->EmployeeTable.refresh();
+    dm->setEmployeeNameFilter(QString());
     EXPECT_EQ(dm->EmployeeTable.recordCount(), 5);
 }
 
@@ -73,12 +71,58 @@ TEST_F(DataModuleTest, DepartmentFilterComparesTypeOrCodeExactly)
     sql(R"(Insert into "Depart.db" (LocationCode, Description) values ("Test", "D"))");
     dm->DepartmentTable.setFiltered(true);
     EXPECT_EQ(visible(dm->DepartmentTable, u"LocationCode"), QStringList{"D1"});
-    dm->DepartmentFilterByCode = true;
-    dm->DepartmentTable.refresh();
+    dm->setDepartmentFilterByCode(true);
     EXPECT_EQ(visible(dm->DepartmentTable, u"LocationCode"), QStringList{"Test"});
-    dm->DepartmentFilter.clear();
-    dm->DepartmentTable.refresh();
+    dm->setDepartmentFilter(QString());
     EXPECT_EQ(dm->DepartmentTable.recordCount(), 4);
+}
+
+// The filters run in the database; what they show must be exactly what the
+// record callbacks answer for each row.
+TEST_F(DataModuleTest, FilterConditionsShowWhatTheCallbacksAnswer)
+{
+    const char* names[] = {"Smith, John", "Mitchell, Ann", "Jones, Amy", "SMIT\xc3\xa9, Zo\xc3\xab",
+                           "m\xc3\xaft", "100% \"mit\"", "o'mit"};
+    int id = 0;
+    for (const char* name : names)
+        sql(QStringLiteral("Insert into \"Employee.db\" (EmployeeID, Name) values (\"%1\", \"%2\")")
+                .arg(++id)
+                .arg(QString::fromUtf8(name).replace(u'"', QStringLiteral("\"\""))));
+    sql(R"(Insert into "Employee.db" (EmployeeID) values ("99"))");  // blank name
+    const char* departments[][3] = {{"D1", "Test", "x"}, {"D2", "test", "x"}, {"Test", "", "x"}, {"D4", "T\xc3\xa9", "x"}};
+    for (auto& d : departments)
+        sql(QStringLiteral("Insert into \"Depart.db\" (LocationCode, LocationType, Description) values (\"%1\", \"%2\", \"%3\")")
+                .arg(QString::fromUtf8(d[0]), QString::fromUtf8(d[1]), QString::fromUtf8(d[2])));
+
+    auto byCallback = [](Table& t, const std::function<bool(const Record&)>& keep) {
+        QStringList out;
+        t.setFiltered(false);
+        for (t.first(); !t.eof(); t.next())
+            if (keep(t.current()))
+                out << t.text(t.def().key);
+        return out;
+    };
+    auto shown = [](Table& t) {
+        QStringList out;
+        t.setFiltered(true);
+        for (t.first(); !t.eof(); t.next())
+            out << t.text(t.def().key);
+        return out;
+    };
+    for (const char* filter : {"mit", "MIT", "\xc3\xa9", "\"", "'", "%", "", "zzz", "smith, john"}) {
+        dm->setEmployeeNameFilter(QString::fromUtf8(filter));
+        const QStringList expected =
+            byCallback(dm->EmployeeTable, [&](const Record& r) { return dm->EmployeeTableFilterRecord(r); });
+        EXPECT_EQ(shown(dm->EmployeeTable), expected) << filter;
+    }
+    for (bool byCode : {false, true})
+        for (const char* value : {"Test", "test", "", "T\xc3\xa9", "D1"}) {
+            dm->setDepartmentFilterByCode(byCode);
+            dm->setDepartmentFilter(QString::fromUtf8(value));
+            const QStringList expected =
+                byCallback(dm->DepartmentTable, [&](const Record& r) { return dm->DepartmentTableFilterRecord(r); });
+            EXPECT_EQ(shown(dm->DepartmentTable), expected) << value << " by code " << byCode;
+        }
 }
 
 TEST_F(DataModuleTest, LocationFilterEmptyShowsAll)
@@ -87,8 +131,7 @@ TEST_F(DataModuleTest, LocationFilterEmptyShowsAll)
     sql(R"(Insert into "Location.db" (LocationType, Description) values ("B", "Hospital"))");
     dm->LocationTable.setFiltered(true);
     EXPECT_EQ(dm->LocationTable.recordCount(), 2);
-    dm->LocationFilter = QStringLiteral("B");
-    dm->LocationTable.refresh();
+    dm->setLocationFilter(QStringLiteral("B"));
     EXPECT_EQ(visible(dm->LocationTable, u"Description"), QStringList{"Hospital"});
 }
 
