@@ -305,8 +305,7 @@ ExportResult runExport(const ExportRequest& request, TDataModule2& dm, TWorkbook
 {
     ExportResult result;
     result.layout = exportLayoutFor(request.fileName);
-    if (!request.period.locationType)
-        throw Error(toStd(locationNotSelectedMessage(PeriodDialog::Export)));
+    requireLocationChosen(request.period, PeriodDialog::Export);
 
     ProgressScope scope(progress, QStringLiteral("Exporting"));
 

@@ -1,5 +1,6 @@
 #include "awards/exportform.h"
 
+#include "widgets/labelprogress.h"
 #include "widgets/messages.h"
 #include "awards/periodcontrols.h"
 #include "data/datamodule.h"
@@ -26,21 +27,6 @@ namespace {
 
 // The "Exporting" label as the request's progress: shown and painted at once
 // when the records start, hidden when the request ends, also at an error.
-class LabelProgress : public RequestProgress {
-public:
-    LabelProgress(QLabel* label, QWidget* dialog) : label_(label), dialog_(dialog) {}
-    void started(const QString&) override
-    {
-        label_->show();
-        dialog_->repaint();
-    }
-    void finished() override { label_->hide(); }
-
-private:
-    QLabel* label_;
-    QWidget* dialog_;
-};
-
 QString defaultSaveDialog(QWidget* parent, const QString& initial)
 {
     QFileDialog dialog(parent, QStringLiteral("Export To File"), initial, QStringLiteral("Text File (*.txt)"));
@@ -151,11 +137,6 @@ void TExportForm::FileBtnClick()
 void TExportForm::ExportBtnClick()
 {
     guarded(this, [this] {
-        if (!Period->locationChosen()) {
-            showMessage(this, QStringLiteral("Location Type To Export Not Selected"), QStringLiteral("Error"),
-                        MsgIcon::Error);
-            return;
-        }
         ExportRequest request;
         request.period = Period->period();
         request.fileName = ExportFile->text();

@@ -1,5 +1,6 @@
 #include "awards/mailform.h"
 
+#include "widgets/labelprogress.h"
 #include "widgets/messages.h"
 #include "awards/mailmerge.h"
 #include "awards/periodcontrols.h"
@@ -67,29 +68,10 @@ void TMailForm::FormActivate()
 void TMailForm::ExportBClick()
 {
     guarded(this, [this] {
-        if (!Period->locationChosen()) {
-            showMessage(this, QStringLiteral("Location Type To Export Not Selected"), QStringLiteral("Error"),
-                        MsgIcon::Error);
-            return;
-        }
-        const AwardPeriod period = Period->period();
-        // The label shows while the request runs and goes again when it ends,
-        // also when it ends at an error.
-        struct LabelShown {
-            QLabel* label;
-            ~LabelShown() { label->hide(); }
-        } shown{Label4};
-        Label4->show();
-        Label4->repaint();
-        AwardYear = openMailMergeSelection(period, dm_);
-        ExportFile();
+        LabelProgress progress(Label4, this);
+        AwardYear = runMailMerge(Period->period(), dm_, &progress).awardYear;
         accept();
     });
-}
-
-void TMailForm::ExportFile()
-{
-    exportMailMergeFile(dm_, AwardYear, nullptr);
 }
 
 }  // namespace orvanta

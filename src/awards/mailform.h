@@ -19,10 +19,9 @@ class TMailForm : public TPeriodDialog {
 public:
     explicit TMailForm(TDataModule2& dm, QWidget* parent = nullptr);
 
-    // The "Export" button: location type check, selection, ExportFile, close.
+    // The "Export" button: the mail merge request (location type check,
+    // selection, the file named in the settings), then close.
     void ExportBClick();
-    // Writes the file from the open EmployeeQuery for AwardYear.
-    void ExportFile();
     // Each time the dialog is opened and becomes active: location filter off, award year
     // box set to the current year.
     void FormActivate() override;

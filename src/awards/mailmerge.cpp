@@ -394,11 +394,12 @@ MailMergeResult exportMailMergeFile(TDataModule2& dm, int awardYear, RequestProg
 MailMergeResult runMailMerge(const AwardPeriod& period, TDataModule2& dm, RequestProgress* progress,
                              const QLocale& dateLocale)
 {
-    if (!period.locationType)
-        throw Error(locationNotSelectedMessage(PeriodDialog::MailMerge).toStdString());
+    requireLocationChosen(period, PeriodDialog::MailMerge);
     ProgressScope scope(progress, QStringLiteral("Exporting Data"));
     const int awardYear = openMailMergeSelection(period, dm);
-    return exportMailMergeFile(dm, awardYear, progress, dateLocale);
+    MailMergeResult result = exportMailMergeFile(dm, awardYear, progress, dateLocale);
+    result.awardYear = awardYear;
+    return result;
 }
 
 }  // namespace orvanta

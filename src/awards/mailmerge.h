@@ -71,6 +71,7 @@ struct MailMergeResult {
     bool written = false;  // false: the settings name no file (MailExport is empty)
     QString fileName;
     long long records = 0;
+    int awardYear = 0;     // the award year the selection was made for
 };
 
 // ExportBClick without its dialog: the location type check ("Location Type To

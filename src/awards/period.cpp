@@ -118,10 +118,15 @@ QStringList selectionLines(const QString& locationKey, const QString& milestoneY
 
 }  // namespace selection
 
-PeriodSelection readPeriodSelection(const AwardPeriod& period, PeriodDialog dialog)
+void requireLocationChosen(const AwardPeriod& period, PeriodDialog dialog)
 {
     if (!period.locationType)
-        throw Error(locationNotSelectedMessage(dialog).toStdString());
+        throw Error(locationNotSelectedMessage(dialog).toStdString(), "Error");
+}
+
+PeriodSelection readPeriodSelection(const AwardPeriod& period, PeriodDialog dialog)
+{
+    requireLocationChosen(period, dialog);
     PeriodSelection v;
     v.locationKey = *period.locationType;
     v.sortKey = SortKey(dialog, period.sort);

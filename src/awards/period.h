@@ -61,6 +61,10 @@ QString SortKey(PeriodDialog dialog, SortChoice sort);
 // The message shown when no location type is chosen.
 QString locationNotSelectedMessage(PeriodDialog dialog);
 
+// The first check of every period request: throws the dialog's message, to
+// be shown under the title "Error", when no location type is chosen.
+void requireLocationChosen(const AwardPeriod& period, PeriodDialog dialog);
+
 // The period caption of the printed reports: month text, one space, award
 // year text, both as shown in the boxes.
 QString PeriodCaption(const AwardPeriod& period);

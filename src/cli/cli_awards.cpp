@@ -50,8 +50,7 @@ int cmdMerge(CliContext& ctx, const QStringList& args)
 
     // The location type is checked before the database is opened, as the
     // dialog checks it before anything else.
-    if (!period.locationType)
-        throw Error(locationNotSelectedMessage(PeriodDialog::MailMerge).toStdString());
+    requireLocationChosen(period, PeriodDialog::MailMerge);
     const MailMergeResult r = runMailMerge(period, ctx.module(), nullptr);
     if (r.written)
         ctx.out << r.records << (r.records == 1 ? " employee" : " employees") << " written to " << r.fileName << "\n";

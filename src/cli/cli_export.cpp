@@ -25,8 +25,7 @@ int cmdExport(CliContext& ctx, const QStringList& args)
     if (a.has(QStringLiteral("--location")))
         request.period.locationType = a.value(QStringLiteral("--location"));
     // Checked before the database is opened, as the dialog checks it first.
-    if (!request.period.locationType)
-        throw Error(locationNotSelectedMessage(PeriodDialog::Export).toStdString());
+    requireLocationChosen(request.period, PeriodDialog::Export);
 
     TWorkbook workbook;
     const ExportResult r = runExport(request, ctx.module(), workbook, nullptr);

@@ -77,9 +77,14 @@ MsgResult RecordingMessageService::show(QWidget*, const MessageRequest& request)
 bool guarded(QWidget* parent, const std::function<void()>& handler)
 {
     QString message;
+    QString title = QStringLiteral("Orvanta");
     try {
         handler();
         return true;
+    } catch (const Error& e) {
+        message = QString::fromUtf8(e.what());
+        if (!e.title().empty())
+            title = QString::fromStdString(e.title());
     } catch (const std::bad_alloc&) {
         message = QStringLiteral("Out of memory");
     } catch (const std::exception& e) {
@@ -87,7 +92,7 @@ bool guarded(QWidget* parent, const std::function<void()>& handler)
     } catch (...) {
         message = QStringLiteral("An unexpected error occurred");
     }
-    showMessage(parent, message, QStringLiteral("Orvanta"), MsgIcon::Error);
+    showMessage(parent, message, title, MsgIcon::Error);
     return false;
 }
 

@@ -51,7 +51,8 @@ public:
 };
 
 // The application's general error handler: runs a handler and shows the text
-// of any error it throws in a message box titled "Orvanta". The request stops
+// of any error it throws in a message box with the error icon, titled as the
+// error says (orvanta::Error::title) or "Orvanta". The request stops
 // where it failed; the window it came from stays as it is. Returns whether the
 // handler ran to its end.
 bool guarded(QWidget* parent, const std::function<void()>& handler);
