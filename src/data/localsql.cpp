@@ -613,6 +613,8 @@ Shape scanShape(const QString& source)
         } else if (isIdentStart(c)) {
             while (i < n && isIdentPart(s[i]))
                 ++i;  // digits inside a name are not a number
+        } else if (c == u'\x01' || c == u'\x02' || c == u'\x03') {
+            return Shape();  // the key's own literal marks: the text would pass for another shape
         } else {
             ++i;
         }
@@ -655,6 +657,8 @@ QVariant textValue(const QString& value, bool date)
 // than the one the template was made from.
 bool fromTemplate(const Template& t, Shape& shape, TranslatedSql& out)
 {
+    if (t.roles.size() != shape.literals.size())
+        return false;
     size_t table = 0;
     for (size_t i = 0; i < t.roles.size(); ++i)
         if (t.roles[i] == LiteralRole::Table && shape.literals[i].value != t.tables[table++])
@@ -718,6 +722,11 @@ QString quotedText(const QString& value)
     }
     out += u'"';
     return out;
+}
+
+TranslatedSql translateLocalSqlUncached(const QString& statement)
+{
+    return Translator(statement).run();
 }
 
 TranslatedSql translateLocalSql(const QString& statement)

@@ -46,4 +46,9 @@ QString quotedText(const QString& value);
 // accept or reject.
 TranslatedSql translateLocalSql(const QString& statement);
 
+// The same without the cache of translations by shape: every statement is
+// translated from its text. The cached translation must always equal this
+// one (the fuzz harness checks it).
+TranslatedSql translateLocalSqlUncached(const QString& statement);
+
 }  // namespace orvanta
