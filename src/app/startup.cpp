@@ -69,9 +69,9 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
 int runProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The short date format is month/day/year for the whole program: every
-    // date shown or read goes through the helpers of data/convert.h, which use
-    // kAppDateFormat whatever the platform's own date order is.
+    // The short date format is month/day/year (mm/dd/yyyy) for the whole
+    // program, whatever the platform's own date order is: every date shown or
+    // read goes through formatAppDate and readAppDate of data/convert.h.
 
     TSplashForm splash;
     splash.show();

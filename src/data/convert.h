@@ -9,7 +9,6 @@ namespace orvanta {
 // The application's short date format is month/day/year with two-digit month
 // and day and a four-digit year ("mm/dd/yyyy"), whatever the platform's own date
 // order is. These helpers are the one place that writes and reads it.
-inline constexpr const char* kAppDateFormat = "mm/dd/yyyy";
 
 QString formatAppDate(const QDate& date);   // 05/14/2001; empty for an invalid date
 

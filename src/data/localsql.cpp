@@ -154,6 +154,31 @@ qsizetype numberEnd(QStringView s, qsizetype i)
     return i;
 }
 
+// A literal's value as it is bound: numbers as integers when they are
+// written as such, else as reals; an empty text as NULL (blank fields are
+// stored as NULL); a text meeting a date field as the ISO date (throws
+// "'%s' is not a valid date"). The translator and the shape cache both bind
+// through these, so both give the same values.
+QVariant numberValue(QStringView raw)
+{
+    if (raw.contains(u'.') || raw.contains(u'e') || raw.contains(u'E'))
+        return raw.toDouble();
+    bool ok = false;
+    const qlonglong v = raw.toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant(raw.toDouble());
+}
+
+QVariant textValue(const QString& value, bool date)
+{
+    if (value.isEmpty())
+        return QVariant();
+    if (!date)
+        return value;
+    if (auto iso = fromIsoDate(value))
+        return toIsoDate(*iso);
+    return toIsoDate(readAppDate(value));
+}
+
 std::vector<Token> tokenize(const QString& source)
 {
     const QStringView s(source);
@@ -336,19 +361,7 @@ private:
     void addTextParam(const QString& value, bool date, QString& out)
     {
         roles_.push_back(date ? LiteralRole::Date : LiteralRole::Text);
-        if (value.isEmpty()) {
-            addParam(QVariant(), out);
-            return;
-        }
-        if (!date) {
-            addParam(value, out);
-            return;
-        }
-        if (auto iso = fromIsoDate(value)) {
-            addParam(toIsoDate(*iso), out);
-            return;
-        }
-        addParam(toIsoDate(readAppDate(value)), out);
+        addParam(textValue(value, date), out);
     }
 
     void emitTable(const Token& t, Context& ctx, int depth, QString& out)
@@ -511,16 +524,7 @@ private:
                 }
                 roles_.push_back(LiteralRole::Number);
                 flush();
-                if (t.text.contains(u'.') || t.text.contains(u'e') || t.text.contains(u'E')) {
-                    addParam(t.text.toDouble(), out);
-                } else {
-                    bool ok = false;
-                    const qlonglong v = t.text.toLongLong(&ok);
-                    if (ok)
-                        addParam(v, out);
-                    else
-                        addParam(t.text.toDouble(), out);
-                }
+                addParam(numberValue(t.text), out);
                 continue;
             }
 
@@ -632,26 +636,6 @@ struct Template {
     std::vector<LiteralRole> roles;
     std::vector<QString> tables;  // the table literals' texts, in order
 };
-
-QVariant numberValue(QStringView raw)
-{
-    if (raw.contains(u'.') || raw.contains(u'e') || raw.contains(u'E'))
-        return raw.toDouble();
-    bool ok = false;
-    const qlonglong v = raw.toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant(raw.toDouble());
-}
-
-QVariant textValue(const QString& value, bool date)
-{
-    if (value.isEmpty())
-        return QVariant();
-    if (!date)
-        return value;
-    if (auto iso = fromIsoDate(value))
-        return toIsoDate(*iso);
-    return toIsoDate(readAppDate(value));
-}
 
 // Fills `out` from a template; false when the statement names other tables
 // than the one the template was made from.

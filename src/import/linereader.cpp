@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/errnotext.h"
 #include "common/error.h"
 
 namespace orvanta {
@@ -18,33 +19,9 @@ constexpr char kEndOfFile = '\x1a';  // ^Z
 
 // The wording the program uses for text-file errors everywhere, followed by
 // the system's own text for the error number.
-std::string IoErrorText(int error)
+std::string IoErrorText(int error, const std::string& path)
 {
-    std::string text;
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        text = "File not found";
-        break;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ:
-        text = "Invalid filename";
-        break;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-        text = "File access denied";
-        break;
-    case ENOSPC:
-        text = "Disk full";
-        break;
-    default:
-        text = "I/O error " + std::to_string(error);
-        break;
-    }
-    return text + " (" + std::error_code(error, std::generic_category()).message() + ")";
+    return errnoText(error, path) + " (" + std::error_code(error, std::generic_category()).message() + ")";
 }
 
 }  // namespace
@@ -65,7 +42,7 @@ ImportFileReader::ImportFileReader(const std::string& path, std::size_t bufferSi
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) {
         const int error = errno != 0 ? errno : EIO;
-        throw Error("Cannot open the import file \"" + path + "\": " + IoErrorText(error));
+        throw Error("Cannot open the import file \"" + path + "\": " + IoErrorText(error, path));
     }
 }
 
@@ -92,7 +69,7 @@ bool ImportFileReader::Fill()
         if (n == 0) {
             if (std::ferror(file_)) {
                 const int error = errno != 0 ? errno : EIO;
-                throw Error("Cannot read the import file \"" + name_ + "\": " + IoErrorText(error));
+                throw Error("Cannot read the import file \"" + name_ + "\": " + IoErrorText(error, name_));
             }
             dataEnd_ = true;
             return false;
