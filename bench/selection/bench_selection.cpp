@@ -155,30 +155,38 @@ long long viaEngine(TDataModule2& dm, const QString& month)
     return rows + (chars == 0);
 }
 
-// The same rows through the C API: service dates compared with the ranges of
-// the milestone years (or of the month in each of them).
-std::string directSql(int month)
+// The same statement the engine layer runs, translated as it translates it,
+// prepared, bound and read straight through the C API: the baseline leaves
+// out only what the engine layer adds (the statement text built line by line,
+// the translation, the cache, the result names and values).
+TranslatedSql sameStatement(const QString& month)
 {
-    std::string sql = "SELECT E.*, D.* FROM Employee E JOIN Depart D ON E.LocationCode = D.LocationCode "
-                      "WHERE D.LocationType = ?1 AND (";
-    for (int years = 5; years <= 40; years += 5) {
-        const int y = kAwardYear - years;
-        char range[96];
-        if (month == 0)
-            std::snprintf(range, sizeof range, "E.AnvDate BETWEEN '%04d-01-01' AND '%04d-12-31'", y, y);
-        else
-            std::snprintf(range, sizeof range, "E.AnvDate BETWEEN '%04d-%02d-01' AND '%04d-%02d-31'", y, month, y,
-                          month);
-        sql += (years > 5 ? " OR " : "") + std::string(range);
-    }
-    return sql + ") ORDER BY E.Name";
+    const PeriodSelection values = readPeriodSelection(benchPeriod(month), PeriodDialog::MailMerge);
+    QStringList lines{QString::fromLatin1(kMailMergeSelectLine)};
+    lines += selection::selectionLines(values.locationKey, values.milestoneYears, values.monthNumber, values.sortKey);
+    return translateLocalSql(lines.join(u'\n'));
 }
 
-long long viaCApi(sqlite3* h, const std::string& sql)
+long long viaCApi(sqlite3* h, const TranslatedSql& t)
 {
     sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr), h);
-    sqlite3_bind_text(s, 1, "T1", 2, SQLITE_STATIC);
+    const QByteArray sql = t.sql.toUtf8();
+    check(sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr), h);
+    std::vector<QByteArray> texts;
+    texts.reserve(size_t(t.params.size()));
+    for (int i = 0; i < t.params.size(); ++i) {
+        const QVariant& v = t.params[i];
+        if (v.isNull())
+            sqlite3_bind_null(s, i + 1);
+        else if (v.metaType().id() == QMetaType::LongLong)
+            sqlite3_bind_int64(s, i + 1, v.toLongLong());
+        else if (v.metaType().id() == QMetaType::Double)
+            sqlite3_bind_double(s, i + 1, v.toDouble());
+        else {
+            texts.push_back(v.toString().toUtf8());
+            sqlite3_bind_text(s, i + 1, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
+        }
+    }
     long long rows = 0, bytes = 0;
     int rc;
     const int columns = sqlite3_column_count(s);
@@ -219,11 +227,10 @@ int main(int argc, char** argv)
         const struct {
             const char* label;
             QString month;
-            int number;
-        } selections[] = {{"whole year", QStringLiteral("Whole Year"), 0}, {"one month (March)", QStringLiteral("March"), kMonth}};
+        } selections[] = {{"whole year", QStringLiteral("Whole Year")}, {"one month (March)", QStringLiteral("March")}};
         for (const auto& s : selections) {
             long long engineRows = 0, directRows = 0;
-            const std::string sql = directSql(s.number);
+            const TranslatedSql sql = sameStatement(s.month);
             const double direct = best([&] { directRows = viaCApi(h, sql); });
             const double engine = best([&] { engineRows = viaEngine(dm, s.month); });
             if (engineRows != directRows) {
@@ -232,7 +239,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             std::printf("%s: %lld employees selected\n", s.label, engineRows);
-            printFigure("  direct SQLite SQL, date ranges", direct * 1000, "ms");
+            printFigure("  the same statement, C API", direct * 1000, "ms");
             printFigure("  engine layer, EmployeeQuery", engine * 1000, "ms");
             printRatio("  ratio engine / direct", engine / direct, 1.5, true);
         }
@@ -291,7 +298,7 @@ int main(int argc, char** argv)
         printRatio("  speed of the file / raw write", raw / writer, 0.5, false);
         std::printf("  (ExportFile / raw write, reading the selection included: %.2f)\n", raw / exportFile);
         sqlite3_close(h);
-        return 0;
+        return goalsStatus();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -59,11 +59,32 @@ inline void printFigure(const char* name, double value, const char* unit)
     std::printf("%-44s %12.3f %s\n", name, value, unit);
 }
 
-inline void printRatio(const char* name, double ratio, double goal, bool atMost)
+// The number of goals missed so far in this run.
+inline int& missedGoals()
+{
+    static int missed = 0;
+    return missed;
+}
+
+// Prints a ratio with its goal and notes a missed goal; returns whether it was met.
+inline bool printRatio(const char* name, double ratio, double goal, bool atMost)
 {
     const bool met = atMost ? ratio <= goal : ratio >= goal;
     std::printf("%-44s %12.2f   (goal %s %.2f: %s)\n", name, ratio, atMost ? "at most" : "at least", goal,
                 met ? "met" : "NOT met");
+    if (!met)
+        ++missedGoals();
+    return met;
+}
+
+// The exit status of a benchmark that ran through: 0 when every goal was
+// met, 3 when one was missed (1 stays for a benchmark that failed to run).
+inline int goalsStatus()
+{
+    if (missedGoals() == 0)
+        return 0;
+    std::printf("%d goal(s) NOT met\n", missedGoals());
+    return 3;
 }
 
 }  // namespace orvanta::bench

@@ -8,6 +8,8 @@
 //
 // Usage: bench_xls [--rows N] [--cols N] [--dir DIR] [--runs N] [--no-xlwt]
 
+#include "bench/support/benchutil.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -151,10 +153,10 @@ int main(int argc, char** argv)
                     rawBest, size, runs);
         std::printf("  peak memory (VmHWM)     %9.1f MB   (%.1f MB before the run)\n", peak / 1e6,
                     rssBefore / 1e6);
-        std::printf("  ratio write / raw write          %6.2f   (goal <= 3)\n", best.write / rawBest);
-        std::printf("  ratio set+write / raw write      %6.2f   (goal <= 3)\n", total / rawBest);
-        std::printf("  ratio peak memory / file size    %6.2f   (goal <= 2)\n",
-                    static_cast<double>(peak) / static_cast<double>(size));
+        orvanta::bench::printRatio("  ratio write / raw write", best.write / rawBest, 3.0, true);
+        orvanta::bench::printRatio("  ratio set+write / raw write", total / rawBest, 3.0, true);
+        orvanta::bench::printRatio("  ratio peak memory / file size",
+                                   static_cast<double>(peak) / static_cast<double>(size), 2.0, true);
 
         if (xlwt) {
             const std::string command = "/usr/bin/python3 " BENCH_XLWT_SCRIPT " "
@@ -171,7 +173,7 @@ int main(int argc, char** argv)
             }
             std::printf("  xlwt set + save         %9.3f s   (file %lld bytes, peak %.1f MB)\n",
                         xlwtSeconds, FileSize(theirs), xlwtPeak * 1024 / 1e6);
-            std::printf("  ratio xlwt / orvanta             %6.1f   (goal >= 20)\n", xlwtSeconds / total);
+            orvanta::bench::printRatio("  ratio xlwt / orvanta", xlwtSeconds / total, 20.0, false);
             std::remove(theirs.c_str());
         }
         std::remove(ours.c_str());
@@ -179,5 +181,5 @@ int main(int argc, char** argv)
         std::cerr << "bench_xls: " << e.what() << '\n';
         return 1;
     }
-    return 0;
+    return orvanta::bench::goalsStatus();
 }
