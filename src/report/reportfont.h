@@ -22,9 +22,9 @@ struct ReportFont {
 // The QFont for a report font. The report designs name "Times New Roman" and
 // "Arial"; where those are not installed they resolve to their metric twins
 // "Liberation Serif" and "Liberation Sans" (installed with the program), so
-// line breaks and widths match the designs. Outlines are used unhinted, so a
-// text measures the same on every device at every resolution. Needs a
-// QGuiApplication.
+// line breaks and widths match the designs. Outlines are used unhinted and
+// without kerning, so a text measures nearly alike at every resolution (to a
+// device pixel a character). Needs a QGuiApplication.
 QFont toQFont(const ReportFont& font);
 
 // Registers the substitutions above once per process (toQFont calls it).

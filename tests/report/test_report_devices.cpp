@@ -13,6 +13,7 @@
 #include "report/textmetrics.h"
 #include "rowsdataset.h"
 #include "support/errorof.h"
+#include "support/fakeprintplatform.h"
 #include "support/pdftext.h"
 
 #include <QApplication>
@@ -34,39 +35,6 @@ using namespace orvanta;
 using namespace orvanta::test;
 
 namespace {
-
-// A platform whose printers write PDF files, with 10 mm unprintable margins.
-class FakePlatform : public PrintPlatform {
-public:
-    FakePlatform() { install(this); }
-    ~FakePlatform() override { install(nullptr); }
-
-    QStringList printerNames() const override { return printers; }
-    QString defaultPrinterName() const override { return printers.value(0); }
-    std::unique_ptr<QPrinter> createPrinter(const QString& name) override
-    {
-        requested << name;
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(pdfFile);
-        p->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        live = p.get();
-        return p;
-    }
-    bool runPrintDialog(QPrintDialog& dialog) override { return onPrintDialog ? onPrintDialog(dialog) : false; }
-    void runPreview(QPrintPreviewDialog& dialog) override
-    {
-        if (onPreview)
-            onPreview(dialog);
-    }
-
-    QStringList printers{"Office", "Basement"};
-    QString pdfFile;
-    QStringList requested;
-    QPrinter* live = nullptr;
-    std::function<bool(QPrintDialog&)> onPrintDialog;
-    std::function<void(QPrintPreviewDialog&)> onPreview;
-};
 
 // A heading on page 1 and a detail band of 296 per record (7 on page 1,
 // 8 on each later page).
@@ -227,7 +195,7 @@ TEST(PrintProgressForm, MovesAtMultiplesOfFiveAndCancels)
 
 TEST(SystemPrinter, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
 {
-    FakePlatform platform;
+    FakePrintPlatform platform;
     platform.printers.clear();
     SmallReport r(3);
     SystemPrinterOutput printer(nullptr);
@@ -240,7 +208,7 @@ TEST(SystemPrinter, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
 TEST(SystemPrinter, PrintsWithTheReportsSettingsAndAProgressWindow)
 {
     QTemporaryDir dir;
-    FakePlatform platform;
+    FakePrintPlatform platform;
     platform.pdfFile = dir.filePath("printed.pdf");
     SmallReport r(30);
     r.report.ReportTitle = "Award List";
@@ -292,7 +260,7 @@ TEST(SystemPrinter, PrintsWithTheReportsSettingsAndAProgressWindow)
 TEST(SystemPrinter, CancelInTheProgressWindowPrintsThePagesMade)
 {
     QTemporaryDir dir;
-    FakePlatform platform;
+    FakePrintPlatform platform;
     platform.pdfFile = dir.filePath("printed.pdf");
     SmallReport r(40);
     r.name->OnPrint = [&](TReportTextControl&, QString& value) {
@@ -314,7 +282,7 @@ TEST(SystemPrinter, CancelInTheProgressWindowPrintsThePagesMade)
 
 TEST(PrinterSetup, StoresTheChoicesWhenConfirmedOnly)
 {
-    FakePlatform platform;
+    FakePrintPlatform platform;
     SmallReport r(1);
     bool offered = false;
     platform.onPrintDialog = [&](QPrintDialog& d) {
@@ -370,7 +338,7 @@ TEST(PrinterSetup, StoresTheChoicesWhenConfirmedOnly)
 
 TEST(Preview, ShowsEveryPageThroughTheSameRun)
 {
-    FakePlatform platform;
+    FakePrintPlatform platform;
     platform.printers.clear();  // a preview needs no printer
     SmallReport r(30);
     r.report.PrinterSettings.FirstPage = 2;
