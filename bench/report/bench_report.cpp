@@ -203,17 +203,7 @@ int main(int argc, char** argv)
             growth[i] = peakMemoryBytes() - before;
         }
 
-        // Time: best of three runs each.
-        double engine = 1e9;
-        PrintRunResult result;
-        for (int run = 0; run < 3; ++run) {
-            Stopwatch sw;
-            result = printWithEngine(dm, report, large, enginePdf);
-            engine = std::min(engine, sw.seconds());
-        }
-        const long long engineBytes = QFileInfo(enginePdf).size();
-
-        // The baseline draws what the engine drew: its pages recorded once,
+        // The baseline draws what the engine draws: its pages recorded once,
         // with the fonts measured as on the PDF writer.
         RecordingDevice recording(std::make_unique<FontTextMetrics>(1200));
         openAwardListSelection(large, report, dm);
@@ -222,12 +212,21 @@ int main(int argc, char** argv)
         for (const RecordedPage& page : recording.pages)
             ops += static_cast<long long>(page.ops.size());
         Baseline baseline(recording.pages);
+
+        // Time: the best of five runs each, the two taking turns, so that a
+        // busy moment of the machine does not fall on one side alone.
+        double engine = 1e9;
         double direct = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            Stopwatch sw;
+        PrintRunResult result;
+        for (int run = 0; run < 5; ++run) {
+            Stopwatch e;
+            result = printWithEngine(dm, report, large, enginePdf);
+            engine = std::min(engine, e.seconds());
+            Stopwatch b;
             baseline.draw(baselinePdf);
-            direct = std::min(direct, sw.seconds());
+            direct = std::min(direct, b.seconds());
         }
+        const long long engineBytes = QFileInfo(enginePdf).size();
         const long long baselineBytes = QFileInfo(baselinePdf).size();
 
         std::printf("%lld employees, %d pages, %lld drawing operations\n", result.records, result.pagesSent, ops);
