@@ -5,13 +5,16 @@
 #include "widgets/messages.h"
 #include "widgets/pictures.h"
 #include "app/splashform.h"
+#include "awards/awardreports.h"
 #include "awards/deleteform.h"
 #include "awards/exportform.h"
 #include "awards/mailform.h"
+#include "awards/printform.h"
 #include "data/convert.h"
 #include "data/database.h"
 #include "data/datamodule.h"
 #include "common/error.h"
+#include "report/printersetup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,8 +27,12 @@ ProgramWindows::~ProgramWindows()
 {
     // Dialogs first, then the data module they are bound to, the main window last.
     ExportForm.reset();
+    PrintList.reset();
+    ListReport.reset();
     MailForm.reset();
     DeleteForm.reset();
+    PrintAwards.reset();
+    AwardReport.reset();
     AboutBox.reset();
     DataModule2.reset();
     MainScreen.reset();
@@ -45,18 +52,35 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
 
     w->AboutBox = std::make_unique<TAboutBox>(w->MainScreen.get());
     w->creationOrder << QStringLiteral("TAboutBox");
-    // The period dialogs, in their places of the start-up order (the delete
-    // dialog before the mail merge dialog).
+    // The reports and the period dialogs, in their places of the start-up
+    // order (the delete dialog before the mail merge dialog). A print dialog
+    // is made after the report it prints.
+    w->AwardReport = std::make_unique<TAwardReport>(*w->DataModule2);
+    w->creationOrder << QStringLiteral("TAwardReport");
+    w->PrintAwards = std::make_unique<TPrintAwards>(*w->DataModule2, *w->AwardReport, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TPrintAwards");
     w->DeleteForm = std::make_unique<TDeleteForm>(*w->DataModule2, w->MainScreen.get());
     w->creationOrder << QStringLiteral("TDeleteForm");
     w->MailForm = std::make_unique<TMailForm>(*w->DataModule2, w->MainScreen.get());
     w->creationOrder << QStringLiteral("TMailForm");
+    w->ListReport = std::make_unique<TListReport>(*w->DataModule2);
+    w->creationOrder << QStringLiteral("TListReport");
+    w->PrintList = std::make_unique<TPrintList>(*w->DataModule2, *w->ListReport, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TPrintList");
     w->ExportForm = std::make_unique<TExportForm>(*w->DataModule2, w->MainScreen.get());
     w->creationOrder << QStringLiteral("TExportForm");
 
     TMainScreen* main = w->MainScreen.get();
     TAboutBox* about = w->AboutBox.get();
     main->wire(QStringLiteral("About1"), [about] { about->exec(); });
+    TPrintAwards* printAwards = w->PrintAwards.get();
+    main->wire(QStringLiteral("AwardsList1"), [printAwards] { printAwards->exec(); });
+    TPrintList* printList = w->PrintList.get();
+    main->wire(QStringLiteral("DepartmentList1"), [printList] { printList->exec(); });
+    // The printer set-up is the award list's alone; the department list
+    // always prints with its default settings.
+    TAwardReport* awardReport = w->AwardReport.get();
+    main->wire(QStringLiteral("PrinterSetup1"), [awardReport, main] { PrinterSetup(*awardReport, main); });
     TMailForm* mail = w->MailForm.get();
     main->wire(QStringLiteral("MergeFile1"), [mail] { mail->exec(); });
     TDeleteForm* remove = w->DeleteForm.get();

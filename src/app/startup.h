@@ -7,9 +7,13 @@
 namespace orvanta {
 
 class TAboutBox;
+class TAwardReport;
 class TDeleteForm;
 class TExportForm;
+class TListReport;
 class TMailForm;
+class TPrintAwards;
+class TPrintList;
 class TDataModule2;
 class TMainScreen;
 
@@ -20,8 +24,12 @@ struct ProgramWindows {
     std::unique_ptr<TMainScreen> MainScreen;
     std::unique_ptr<TDataModule2> DataModule2;
     std::unique_ptr<TAboutBox> AboutBox;
+    std::unique_ptr<TAwardReport> AwardReport;
+    std::unique_ptr<TPrintAwards> PrintAwards;
     std::unique_ptr<TDeleteForm> DeleteForm;
     std::unique_ptr<TMailForm> MailForm;
+    std::unique_ptr<TListReport> ListReport;
+    std::unique_ptr<TPrintList> PrintList;
     std::unique_ptr<TExportForm> ExportForm;
 
     QStringList creationOrder;  // class names, in the order they were made

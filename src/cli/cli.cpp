@@ -34,6 +34,11 @@ const Command kCommands[] = {
      "  export FILE --year Y [--month TEXT] --location KEY [--append]\n"
      "                               export the address records of an award period;\n"
      "                               .prn tab-delimited, .xls workbook, else fixed-width\n"},
+    {"print", cmdPrint,
+     "  print award-list|department-list --year Y [--month TEXT] --location KEY\n"
+     "        [--sort name|years] --pdf FILE\n"
+     "                               print the award list or the department list of an\n"
+     "                               award period into a PDF file\n"},
     {"import", cmdImport,
      "  import employees             import the employee file named in the settings\n"
      "  import awards                replace the award catalogue from the award file\n"},
@@ -97,6 +102,14 @@ bool CliArgs::has(const QString& option) const
         if (name == option)
             return true;
     return false;
+}
+
+bool cliNeedsGui(const QStringList& args)
+{
+    qsizetype i = 0;
+    if (!args.isEmpty() && args.first() == u"--db")
+        i = 2;
+    return i < args.size() && args[i] == u"print";
 }
 
 int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err, bool errIsTerminal)

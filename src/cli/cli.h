@@ -11,4 +11,8 @@ namespace orvanta {
 // With errIsTerminal, progress lines on err are overwritten in place.
 int runCli(const QStringList& args, QTextStream& out, QTextStream& err, bool errIsTerminal = false);
 
+// Whether the command line names a command that draws (print), which needs
+// Qt's graphical application object rather than the core one.
+bool cliNeedsGui(const QStringList& args);
+
 }  // namespace orvanta

@@ -56,5 +56,6 @@ int cmdMerge(CliContext& ctx, const QStringList& args);
 int cmdDelete(CliContext& ctx, const QStringList& args);
 int cmdImport(CliContext& ctx, const QStringList& args);
 int cmdExport(CliContext& ctx, const QStringList& args);
+int cmdPrint(CliContext& ctx, const QStringList& args);
 
 }  // namespace orvanta
