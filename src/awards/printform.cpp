@@ -77,11 +77,6 @@ void TPrintAwards::PreviewBClick()
 void TPrintAwards::request(ReportOutput& output, bool closeAfter)
 {
     guarded(this, [&] {
-        if (!Period->locationChosen()) {
-            showMessage(this, locationNotSelectedMessage(PeriodDialog::AwardList), QStringLiteral("Error"),
-                        MsgIcon::Error);
-            return;
-        }
         runPrint(Period->period(), output);
         if (closeAfter)
             accept();

@@ -46,10 +46,10 @@ int cmdPrint(CliContext& ctx, const QStringList& argsIn)
         period.sort = SortChoice::YearsOfService;
     else
         throw UsageError{QStringLiteral("--sort takes name or years, not '%1'").arg(sort)};
+    if (a.has(QStringLiteral("--location")))
+        period.locationType = a.value(QStringLiteral("--location"));
     // Checked before the database is opened, as the dialog checks it first.
-    if (!a.has(QStringLiteral("--location")))
-        throw Error(locationNotSelectedMessage(PeriodDialog::AwardList).toStdString());
-    period.locationType = a.value(QStringLiteral("--location"));
+    requireLocationChosen(period, PeriodDialog::AwardList);
 
     // Fonts and the PDF writer need Qt's graphical application object; the
     // program's main() makes one for this command.

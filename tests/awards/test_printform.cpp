@@ -92,7 +92,7 @@ TEST_F(PrintFormTest, BothDialogsShowThePeriodControls)
         EXPECT_EQ(form->PreviewB->text(), QString("Preview"));
         EXPECT_EQ(form->CancelB->text(), QString("Cancel"));
 
-        db.dm->LocationFilter = "B";
+        db.dm->setLocationFilter("B");
         db.dm->LocationTable.setFiltered(true);
         form->Period->SpinEdit1->setText("1888");
         activate(*form);
