@@ -28,7 +28,9 @@ DeleteStatements deleteStatements(bool deleteAllData, const QString& milestoneYe
 
 DeleteResult runDelete(const DeleteRequest& request, TDataModule2& dm, RequestProgress* progress)
 {
-    const QString monthNumber = MonthNumber(request.monthText);
+    // The month is not used when every row goes.
+    const QString monthNumber = request.deleteAllData ? MonthNumber(request.monthText)
+                                                      : requireMonthNumber(request.monthText);
     const int awardYear = readInteger(request.awardYearText);
     const DeleteStatements statements = deleteStatements(request.deleteAllData, MilestoneYears(awardYear), monthNumber);
 

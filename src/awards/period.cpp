@@ -20,8 +20,29 @@ const QStringList& monthTexts()
 
 QString MonthNumber(const QString& monthText)
 {
-    const qsizetype i = monthTexts().indexOf(monthText);  // exact, with case
+    qsizetype i = monthTexts().indexOf(monthText);  // exact, with case
+    if (i < 0 && monthText == u"February")
+        i = 2;  // the month's own spelling, beside the list's "Febuary"
     return i < 0 ? QString() : QString::number(i);
+}
+
+QString requireMonthNumber(const QString& monthText)
+{
+    const QString number = MonthNumber(monthText);
+    if (number.isEmpty())
+        throw Error(QStringLiteral("\"%1\" is not a month. Choose Whole Year, January, February, March, April, May, "
+                                   "June, July, August, September, October, November or December.")
+                        .arg(monthText)
+                        .toStdString(),
+                    "Error");
+    return number;
+}
+
+QString monthName(int monthNumber)
+{
+    static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+    return monthNumber >= 1 && monthNumber <= 12 ? QString::fromLatin1(names[monthNumber - 1]) : QString();
 }
 
 QString MilestoneYears(int awardYear)
@@ -130,7 +151,7 @@ PeriodSelection readPeriodSelection(const AwardPeriod& period, PeriodDialog dial
     PeriodSelection v;
     v.locationKey = *period.locationType;
     v.sortKey = SortKey(dialog, period.sort);
-    v.monthNumber = period.monthNumber();
+    v.monthNumber = requireMonthNumber(period.monthText);
     v.awardYear = period.awardYear();
     v.milestoneYears = MilestoneYears(v.awardYear);
     return v;

@@ -40,11 +40,19 @@ enum class PeriodDialog { AwardList, DepartmentList, MailMerge, Export };
 // the list and in the matching of MonthNumber.
 const QStringList& monthTexts();
 
-// "0" for "Whole Year", "1" to "12" for the months; empty for any other text
-// (the comparison is exact and with case, so "February" and "january" give
-// empty). An empty month number makes the month line of a statement invalid,
-// which the database engine rejects when the statement runs.
+// "0" for "Whole Year", "1" to "12" for the months, the second month also as
+// "February"; empty for any other text (the comparison is exact and with
+// case, so "january" gives empty). The requests check the month first
+// (requireMonthNumber), so an empty month number never reaches a statement.
 QString MonthNumber(const QString& monthText);
+
+// The month number of a request: MonthNumber, where a text outside the list
+// (and other than "February") is refused before any statement runs, with a
+// message naming the valid choices.
+QString requireMonthNumber(const QString& monthText);
+
+// "January" to "December" for 1 to 12, spelled right; empty otherwise.
+QString monthName(int monthNumber);
 
 // Award year minus 5, 10, ..., 40, latest first, joined by commas:
 // 1999 gives "1994,1989,1984,1979,1974,1969,1964,1959". Computed in 64 bits,

@@ -122,7 +122,7 @@ TEST_F(DeleteTest, BadInputDeletesNothing)
     } cases[] = {
         {"Whole Year", "", true, "'' is not a valid integer value"},  // the year is read also for all data
         {"Whole Year", "abc", false, "'abc' is not a valid integer value"},
-        {"February", "1999", false, "near \")\": syntax error"},
+        {"Februar", "1999", false, "\"Februar\" is not a month"},
     };
     for (const auto& c : cases) {
         struct Recorder : RequestProgress {

@@ -233,11 +233,12 @@ TEST_F(DialogTest, MailFormStaysOpenOnErrors)
         const char* year;
         QString file;
         const char* message;  // start of the message shown
+        const char* title;
     } cases[] = {
-        {"Whole Year", "", db.tmp.file("merge.csv"), "'' is not a valid integer value"},
-        {"january", "1999", db.tmp.file("merge.csv"), "near \")\": syntax error"},
-        {"Whole Year", "1999", db.tmp.file("folder"), "File access denied"},
-        {"Whole Year", "1999", db.tmp.file("missing/merge.csv"), "Invalid filename"},
+        {"Whole Year", "", db.tmp.file("merge.csv"), "'' is not a valid integer value", "Orvanta"},
+        {"january", "1999", db.tmp.file("merge.csv"), "\"january\" is not a month", "Error"},
+        {"Whole Year", "1999", db.tmp.file("folder"), "File access denied", "Orvanta"},
+        {"Whole Year", "1999", db.tmp.file("missing/merge.csv"), "Invalid filename", "Orvanta"},
     };
     TMailForm form(*db.dm);
     chooseLocation(form.Period->DBLookupComboBox1, "Alpha");
@@ -250,7 +251,7 @@ TEST_F(DialogTest, MailFormStaysOpenOnErrors)
         form.ExportB->click();
         ASSERT_EQ(messages.shown.size(), 1u) << c.message;
         EXPECT_TRUE(messages.shown[0].text.startsWith(c.message)) << messages.shown[0].text.toStdString();
-        EXPECT_EQ(messages.shown[0].title, QString("Orvanta"));
+        EXPECT_EQ(messages.shown[0].title, QString(c.title));
         EXPECT_TRUE(form.isVisible()) << c.message;
         EXPECT_FALSE(form.Label4->isVisible()) << c.message;
         EXPECT_FALSE(QFile::exists(db.tmp.file("merge.csv"))) << c.message;

@@ -213,7 +213,7 @@ TEST_F(ExportTest, MonthFilterAndPeriod)
         run(file, false, "march");
         FAIL() << "a month outside the list was accepted";
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("syntax error"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"march\" is not a month"), std::string::npos) << e.what();
     }
 }
 

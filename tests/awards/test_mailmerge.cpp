@@ -140,7 +140,7 @@ TEST_F(MailMergeTest, StopsBeforeTheFileOnBadInput)
         {noLocation, "Location Type To Export Not Selected"},
         {period("Whole Year", "", "A"), "'' is not a valid integer value"},
         {period("Whole Year", "19x9", "A"), "'19x9' is not a valid integer value"},
-        {period("february", "1999", "A"), "near \")\": syntax error"},
+        {period("february", "1999", "A"), "\"february\" is not a month"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorOf([&] { runMailMerge(c.period, *db.dm, nullptr, kUnitedStates); }).rfind(c.message, 0), 0u)

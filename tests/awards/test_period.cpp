@@ -19,8 +19,9 @@ TEST(MonthNumber, MatchesTheThirteenTextsExactly)
         {"Whole Year", "0"}, {"January", "1"},    {"Febuary", "2"},  {"March", "3"},     {"April", "4"},
         {"May", "5"},        {"June", "6"},       {"July", "7"},     {"August", "8"},    {"September", "9"},
         {"October", "10"},   {"November", "11"},  {"December", "12"},
-        // Anything else is no month: the right spelling, small letters, spaces, empty.
-        {"February", ""},    {"january", ""},     {"WHOLE YEAR", ""}, {" March", ""},    {"March ", ""},
+        // The month's own spelling is taken too; anything else is no month:
+        // small letters, spaces, empty.
+        {"February", "2"},   {"january", ""},     {"WHOLE YEAR", ""}, {" March", ""},    {"March ", ""},
         {"", ""},            {"13", ""},
     };
     for (const auto& c : cases)
@@ -89,8 +90,8 @@ TEST(SelectionLines, AMonthOrAnUnknownTextAddsTheMonthLine)
                                   "(Extract(MONTH FROM E.AnvDate) = 2)",
                                   "ORDER BY E.AnvDate",
                               }));
-    const QStringList february = selection::selectionLines("A", MilestoneYears(1999), MonthNumber("February"), "E.Name");
-    EXPECT_EQ(february.at(4), QString("(Extract(MONTH FROM E.AnvDate) = )"));
+    const QStringList unknown = selection::selectionLines("A", MilestoneYears(1999), MonthNumber("january"), "E.Name");
+    EXPECT_EQ(unknown.at(4), QString("(Extract(MONTH FROM E.AnvDate) = )"));
 }
 
 TEST(SelectionLines, LocationKeyQuoteIsDoubledAndExportHasNoOrder)
@@ -199,19 +200,32 @@ TEST_F(SelectionTest, MonthLineKeepsOnlyThatMonth)
         EXPECT_EQ(select(period(c.month, "1999", "A")).join(u' '), QString::fromLatin1(c.names)) << c.month;
 }
 
-TEST_F(SelectionTest, UnknownMonthTextIsRejectedByTheEngine)
+// A month text outside the list used to reach the engine as an empty month
+// comparison and come back as its "syntax error"; it is refused first, with
+// the valid choices named.
+TEST_F(SelectionTest, UnknownMonthTextIsRefusedBeforeAnyStatement)
 {
     db.employee("March79", QDate(1979, 3, 15), "D1");
-    for (const char* month : {"February", "january"}) {
+    db.employee("Feb79", QDate(1979, 2, 15), "D1");
+    for (const char* month : {"Februar", "january", "", " March"}) {
+        db.dm->EmployeeQuery.close();
+        db.dm->EmployeeQuery.clear();
         try {
             select(period(QString::fromLatin1(month), "1999", "A"));
             ADD_FAILURE() << "statement accepted for " << month;
         } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find("syntax error"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()), "\"" + std::string(month)
+                                                 + "\" is not a month. Choose Whole Year, January, February, March, "
+                                                   "April, May, June, July, August, September, October, November or "
+                                                   "December.");
+            EXPECT_EQ(e.title(), "Error");
         }
         EXPECT_FALSE(db.dm->EmployeeQuery.isOpen());
-        EXPECT_TRUE(db.dm->EmployeeQuery.text().endsWith("(Extract(MONTH FROM E.AnvDate) = )\nORDER BY E.Name"));
+        EXPECT_TRUE(db.dm->EmployeeQuery.text().isEmpty());   // nothing was built, nothing ran
     }
+    // Both spellings of the second month select it.
+    for (const char* month : {"Febuary", "February"})
+        EXPECT_EQ(select(period(QString::fromLatin1(month), "1999", "A")).join(u' '), QString("Feb79")) << month;
 }
 
 TEST_F(SelectionTest, BothSortOrders)

@@ -178,9 +178,10 @@ TEST_F(PrintFormTest, ErrorsKeepTheDialogOpen)
         const char* month;
         const char* year;
         const char* message;  // start of the message shown
+        const char* title;
     } cases[] = {
-        {"Whole Year", "", "'' is not a valid integer value"},
-        {"january", "1999", "near \")\": syntax error"},
+        {"Whole Year", "", "'' is not a valid integer value", "Orvanta"},
+        {"january", "1999", "\"january\" is not a month", "Error"},
     };
     TPrintAwards form(*db.dm, award);
     record(form);
@@ -193,7 +194,7 @@ TEST_F(PrintFormTest, ErrorsKeepTheDialogOpen)
         form.PrintB->click();
         ASSERT_EQ(messages.shown.size(), 1u) << c.message;
         EXPECT_TRUE(messages.shown[0].text.startsWith(c.message)) << messages.shown[0].text.toStdString();
-        EXPECT_EQ(messages.shown[0].title, QString("Orvanta"));
+        EXPECT_EQ(messages.shown[0].title, QString(c.title));
         EXPECT_TRUE(form.isVisible()) << c.message;
     }
     EXPECT_EQ(printed->prints, 0);

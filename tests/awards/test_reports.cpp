@@ -315,11 +315,11 @@ TEST_F(ReportsTest, TheRequestStopsAtItsErrors)
               "'' is not a valid integer value");
     EXPECT_EQ(award.MonthandYear->Caption, QString("before"));
     EXPECT_EQ(award.AwardYear, 7);
-    // A month outside the list: the captions are set, the statement fails.
+    // A month outside the list is refused before anything is set or run.
     const std::string rejected =
         errorOf([&] { runAwardListPrint(shown("january", "1999", "A"), award, *db.dm, out); });
-    EXPECT_NE(rejected, "<no error>");
-    EXPECT_EQ(award.MonthandYear->Caption, QString("january 1999"));
+    EXPECT_EQ(rejected.rfind("\"january\" is not a month", 0), 0u) << rejected;
+    EXPECT_EQ(award.MonthandYear->Caption, QString("before"));
     EXPECT_EQ(out.prints, 0);
 
     // The statement of each list.

@@ -82,7 +82,7 @@ TEST_F(CliAwardsTest, MergeFailuresGoToStderr)
         {{"merge", "--year", "1999"}, 1, "Location Type To Export Not Selected\n"},
         {{"merge", "--year", "abc", "--location", "A"}, 1, "'abc' is not a valid integer value\n"},
         {{"merge", "--year", "", "--location", "A"}, 1, "'' is not a valid integer value\n"},
-        {{"merge", "--year", "1999", "--location", "A", "--month", "january"}, 1, "near \")\": syntax error"},
+        {{"merge", "--year", "1999", "--location", "A", "--month", "january"}, 1, "\"january\" is not a month"},
         {{"merge", "--year", "1999", "--location", "A", "--sort", "date"}, 2, "orvanta-cli: --sort takes name or years"},
         {{"merge", "--location", "A"}, 2, "orvanta-cli: merge needs --year"},
         {{"merge", "--year", "1999", "--location", "A", "extra"}, 2, "orvanta-cli: merge takes no argument"},
@@ -118,7 +118,7 @@ TEST_F(CliAwardsTest, DeleteByPeriodOrAll)
 
     r = cli({"delete", "--year", "1999", "--month", "Smarch"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains("syntax error")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("\"Smarch\" is not a month")) << r.err.toStdString();
     EXPECT_EQ(awards(), QString("EmployeeID\n1\n3\n"));
 
     r = cli({"delete", "--year", "1999", "--all"});

@@ -146,7 +146,7 @@ TEST_F(CliPrintTest, FailuresWriteNothing)
         {{"print", "award-list", "--year", "abc", "--location", "A", "--pdf", "x.pdf"}, 1,
          "'abc' is not a valid integer value\n"},
         {{"print", "award-list", "--year", "1999", "--location", "A", "--month", "january", "--pdf", "x.pdf"}, 1,
-         "near \")\": syntax error"},
+         "\"january\" is not a month"},
         {{"print", "award-list", "--year", "1999", "--location", "Z", "--pdf", "x.pdf"}, 1,
          "Location type 'Z' not found\n"},
         {{"print", "award-list", "--year", "1999", "--location", "A", "--pdf", "missing/x.pdf"}, 1,
