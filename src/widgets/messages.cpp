@@ -29,6 +29,12 @@ public:
         case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
         case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         }
+        switch (r.defaultButton) {
+        case MsgResult::Ok: break;
+        case MsgResult::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+        case MsgResult::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+        case MsgResult::No: box.setDefaultButton(QMessageBox::No); break;
+        }
         switch (box.exec()) {
         case QMessageBox::Cancel: return MsgResult::Cancel;
         case QMessageBox::Yes: return MsgResult::Yes;
@@ -56,6 +62,12 @@ void MessageService::install(MessageService* service)
 MsgResult showMessage(QWidget* parent, const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)
 {
     return MessageService::current().show(parent, {text, title, icon, buttons});
+}
+
+bool askBeforeDestroying(QWidget* parent, const QString& text, const QString& title)
+{
+    return MessageService::current().show(parent, {text, title, MsgIcon::Question, MsgButtons::YesNo, MsgResult::No})
+           == MsgResult::Yes;
 }
 
 MsgResult RecordingMessageService::show(QWidget*, const MessageRequest& request)

@@ -18,6 +18,8 @@ struct MessageRequest {
     QString title;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // The button Enter presses; for YesNo, No makes the safe answer the default.
+    MsgResult defaultButton = MsgResult::Ok;
 };
 
 // Every message box of the program goes through the installed service: the
@@ -35,6 +37,10 @@ public:
 
 MsgResult showMessage(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
                       MsgButtons buttons = MsgButtons::Ok);
+
+// A question before something is destroyed: Yes and No with No the default,
+// so that Enter keeps the data. True for Yes.
+bool askBeforeDestroying(QWidget* parent, const QString& text, const QString& title = QStringLiteral("Orvanta"));
 
 // For tests: answers boxes from a queue (OK, or the first button, when the
 // queue is empty) and keeps what was shown.
