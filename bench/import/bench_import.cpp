@@ -18,6 +18,10 @@
 // for all of it; exits 1 when a goal is missed and 2 when the rows differ.
 //
 //   bench_import [records [rounds]]
+//
+// Under `valgrind --tool=callgrind --collect-atstart=no` each timed run is
+// counted on its own and written out under its name: instruction counts free
+// of the machine's noise, and where the time goes.
 
 #include "bench/support/benchutil.h"
 #include "common/error.h"
@@ -31,6 +35,19 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ORVANTA_COUNT_BEGIN() CALLGRIND_TOGGLE_COLLECT
+#define ORVANTA_COUNT_END(name) \
+    do {                          \
+        CALLGRIND_TOGGLE_COLLECT;   \
+        CALLGRIND_DUMP_STATS_AT(name); \
+    } while (0)
+#else
+#define ORVANTA_COUNT_BEGIN() ((void)0)
+#define ORVANTA_COUNT_END(name) ((void)0)
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -150,9 +167,10 @@ std::string employeeUpsert()
 
 // One run of the baseline: the file parsed and staged, then three set-based
 // statements, in one transaction.
-double baselineRun(sqlite3* h, const std::string& path)
+double baselineRun(sqlite3* h, const std::string& path, const char* name)
 {
     static const std::string upsertEmployees = employeeUpsert();
+    ORVANTA_COUNT_BEGIN();
     Stopwatch sw;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     std::string data;
@@ -206,7 +224,9 @@ double baselineRun(sqlite3* h, const std::string& path)
     exec(h, departments.c_str());
     exec(h, "DROP TABLE temp.stage");
     exec(h, "COMMIT");
-    return sw.seconds();
+    const double seconds = sw.seconds();
+    ORVANTA_COUNT_END(name);
+    return seconds;
 }
 
 // A database with the program's tables, opened through the C API with the
@@ -250,15 +270,18 @@ void configure(TDataModule2& dm)
     dm.LoadDefaults();
 }
 
-double importRun(TDataModule2& dm, const std::string& file)
+double importRun(TDataModule2& dm, const std::string& file, const char* name)
 {
     dm.MasterDatabase.execute(QStringLiteral("Update \"settings.db\" Set EmpFileName = \"%1\"")
                                   .arg(QString::fromLocal8Bit(file.c_str())));
     QuietProgress progress;
+    ORVANTA_COUNT_BEGIN();
     Stopwatch sw;
     EmployeeImport run(dm);
     run.run(&progress);
-    return sw.seconds();
+    const double seconds = sw.seconds();
+    ORVANTA_COUNT_END(name);
+    return seconds;
 }
 
 // ---------------------------------------------------------------- comparing
@@ -326,7 +349,7 @@ long long measureImportMemory(int records)
     configure(dm);
     const long long before = currentMemoryBytes();
     resetPeakMemory();
-    importRun(dm, file);
+    importRun(dm, file, "memory");
     return std::max(0LL, peakMemoryBytes() - before);
 }
 
@@ -374,15 +397,15 @@ int main(int argc, char** argv)
             check(view, sqlite3_open(QDir(importDir.path()).filePath("awards.sqlite3").toLocal8Bit().constData(), &view),
                   "open");
 
-            base1 = std::min(base1, baselineRun(base, file));
-            first = std::min(first, importRun(dm, file));
+            base1 = std::min(base1, baselineRun(base, file, "baseline, first run"));
+            first = std::min(first, importRun(dm, file, "import, first run"));
             if (round == 0)
                 compareRows(base, view, "after the first run");
-            base2 = std::min(base2, baselineRun(base, changed));
-            second = std::min(second, importRun(dm, changed));
+            base2 = std::min(base2, baselineRun(base, changed, "baseline, second run"));
+            second = std::min(second, importRun(dm, changed, "import, second run"));
             if (round == 0)
                 compareRows(base, view, "after the second run");
-            third = std::min(third, importRun(dm, changed));
+            third = std::min(third, importRun(dm, changed, "import, unchanged run"));
             if (round == 0)
                 compareRows(base, view, "after the unchanged run");
             sqlite3_close(view);

@@ -55,7 +55,8 @@ char16_t Windows1252ToUnicode(unsigned char byte)
 
 int UnicodeToWindows1252(char32_t character)
 {
-    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
+    // Latin-1, and the control characters 0x80 to 0x9F (see the header).
+    if (character <= 0xFF)
         return int(character);
     for (int i = 0; i < 32; ++i)
         if (kHigh[std::size_t(i)] == character)

@@ -23,6 +23,10 @@ char16_t Windows1252ToUnicode(unsigned char byte);
 void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out);
 
 // The Windows-1252 byte of a character, or -1 when the set has none for it.
+// The control characters U+0080 to U+009F give the byte of the same number:
+// the imports read files as Latin-1 before they read Windows-1252, and the
+// bytes 0x80 to 0x9F they stored then as those characters come back as the
+// same bytes too.
 int UnicodeToWindows1252(char32_t character);
 
 }  // namespace orvanta

@@ -282,6 +282,17 @@ TEST_F(EmployeeImportTest, MissingFileIsAnErrorAndChangesNothing)
     }
 }
 
+// A file that fails to read (here one that gives an input/output error at its
+// first byte) stops the run with the file's name and changes nothing.
+TEST_F(EmployeeImportTest, UnreadableFileChangesNothing)
+{
+    sql(R"(Insert into "Employee.db" (EmployeeID, Name) values ("E9", "Kept"))");
+    setting("EmpFileName", R"("/proc/self/mem")");
+    const std::string error = errorOf([&] { EmployeeImport(*dm).run(); });
+    EXPECT_EQ(error.rfind("I/O error 5: /proc/self/mem", 0), 0u) << error;
+    EXPECT_EQ(count("Employee.db"), 1);
+}
+
 // An award record left behind by an employee deleted some other way is taken
 // over by the employee imported again with that ID.
 TEST_F(EmployeeImportTest, AwardRecordLeftBehindIsTakenOver)
@@ -425,6 +436,17 @@ TEST_F(AwardImportTest, MissingFileIsAnErrorAndLeavesTheCatalogue)
         EXPECT_EQ(errorOf([&] { AwardImport(*dm).run(); }), "File not found: " + path.toStdString());
         EXPECT_EQ(catalogue(), QString("OLD=Old pin"));
     }
+}
+
+// A file that fails to read deletes nothing: the delete waits in the same
+// transaction as the records.
+TEST_F(AwardImportTest, UnreadableFileDeletesNothing)
+{
+    setting("AwardFileName", R"("/proc/self/mem")");
+    const std::string error = errorOf([&] { AwardImport(*dm).run(); });
+    EXPECT_EQ(error.rfind("I/O error 5: /proc/self/mem", 0), 0u) << error;
+    EXPECT_EQ(catalogue(), QString("OLD=Old pin"));
+    EXPECT_EQ(dm->AwardTable.recordCount(), 1);
 }
 
 // The delete and the records are one transaction: a record the catalogue

@@ -78,9 +78,17 @@ TEST(Windows1252, EveryByteComesBack)
 
 TEST(Windows1252, CharactersOutsideTheSet)
 {
-    for (const char32_t c : {char32_t(0x0100), char32_t(0x0080), char32_t(0x009F), char32_t(0x20AD),
-                             char32_t(0x1F600), char32_t(0xFFFD)})
+    for (const char32_t c : {char32_t(0x0100), char32_t(0x20AD), char32_t(0x2028), char32_t(0x1F600),
+                             char32_t(0xFFFD)})
         EXPECT_EQ(UnicodeToWindows1252(c), -1) << "U+" << std::hex << unsigned(c);
+}
+
+// Text imported while the files were read as Latin-1 holds the bytes 0x80 to
+// 0x9F as the control characters of the same number; they give those bytes.
+TEST(Windows1252, ControlCharactersOfLatin1ImportsKeepTheirBytes)
+{
+    for (char32_t c = 0x80; c < 0xA0; ++c)
+        EXPECT_EQ(UnicodeToWindows1252(c), int(c)) << "U+" << std::hex << unsigned(c);
 }
 
 TEST(Windows1252, AsciiIsCopiedAndUtf8FormsAreExact)
