@@ -1,4 +1,5 @@
 #include "common/error.h"
+#include "data/convert.h"
 #include "import/imports.h"
 #include "importfixture.h"
 
@@ -105,6 +106,34 @@ TEST_F(EmployeeImportTest, ServiceDateFormsOnBothPaths)
                 EXPECT_EQ(anv("E0"), QString("02/02/1992")) << what;  // the record before is stored
                 EXPECT_EQ(count("EmpAward.db"), existing ? 2 : 1) << what;
             }
+        }
+    }
+}
+
+// The import reads the common date forms on a quick path of its own; every
+// form gives what the program's general date reader gives for the trimmed and
+// normalised text, or its error.
+TEST_F(EmployeeImportTest, ServiceDatesReadAsTheGeneralReaderReadsThem)
+{
+    const char* texts[] = {
+        "2/29/2000", "2/29/1900", "2/29/2004", "02/30/2001", "12/31/9999", "1/1/0001", "1/1/0000",
+        "13/01/2001", "00/10/2001", "10/00/2001", "2001-02-28", "2001-2-3", "2001/12/31", "1999-13-01",
+        "0000-01-01", "5-14-2001", "5/14-2001", "5/14/01", "5/14", " 5/14/2001", "5/ 14/2001", "5/14/ 2001",
+        "5/14/2001 ", "5//2001", "/5/14/2001", "5/14/2001/", "123/1/2001", "1/123/2001", "1/1/12345",
+        "2001-05-14-", "20010514", "5.14.2001", "\xbd/1/2001",
+    };
+    for (const char* text : texts) {
+        sql(R"(Delete from "Employee.db")");
+        sql(R"(Delete from "EmpAward.db")");
+        const QString normalised = EmployeeImport::normaliseServiceDate(QString::fromLatin1(text).trimmed());
+        const std::optional<QDate> expected = tryReadAppDate(normalised);
+        const std::string error = errorOf([&] { importFile({line("E1", "A", QString::fromLatin1(text), "D")}); });
+        if (expected) {
+            EXPECT_EQ(error, "<no error>") << text;
+            EXPECT_EQ(anv("E1"), formatAppDate(*expected)) << text;
+        } else {
+            EXPECT_EQ(error, atLine(1, "E1", QStringLiteral("'%1' is not a valid date").arg(normalised))) << text;
+            EXPECT_EQ(count("Employee.db"), 0) << text;
         }
     }
 }
