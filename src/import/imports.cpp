@@ -525,9 +525,6 @@ bool EmployeeImport::Run::importDepartment()
     return created;
 }
 
-EmployeeImport::EmployeeImport(TDataModule2& dm) : dm_(dm) {}
-EmployeeImport::~EmployeeImport() = default;
-
 long long EmployeeImport::run(RequestProgress* progressSink)
 {
     NewDepartmentsAdded = false;
@@ -548,13 +545,8 @@ long long EmployeeImport::run(RequestProgress* progressSink)
     Database& db = dm_.MasterDatabase;
     if (!db.isOpen())
         throw Error("The database is not open");
-    run_ = std::make_unique<Run>(db.handle(), layout, defaultLocation, dm_.DefaultWorkLocCodeID,
-                                 dm_.DefaultBillingLocCodeID);
-    struct EndRun {
-        std::unique_ptr<Run>& run;
-        ~EndRun() { run.reset(); }  // the statements end with the run
-    } endRun{run_};
-    Run& r = *run_;
+    // The statements live as long as the run.
+    Run r(db.handle(), layout, defaultLocation, dm_.DefaultWorkLocCodeID, dm_.DefaultBillingLocCodeID);
 
     // The records of the open transaction are kept until it is committed: a
     // record that fails makes the run undo the transaction and do the records

@@ -3,7 +3,6 @@
 #include "import/fields.h"
 
 #include <QString>
-#include <memory>
 
 namespace orvanta {
 
@@ -24,10 +23,7 @@ class TDataModule2;
 // grow with the file or the tables.
 class EmployeeImport {
 public:
-    explicit EmployeeImport(TDataModule2& dm);
-    ~EmployeeImport();
-    EmployeeImport(const EmployeeImport&) = delete;
-    EmployeeImport& operator=(const EmployeeImport&) = delete;
+    explicit EmployeeImport(TDataModule2& dm) : dm_(dm) {}
 
     // The whole run (reads the settings record, then the file); returns the
     // number of records imported. Throws orvanta::Error, with nothing
@@ -44,10 +40,9 @@ public:
     static QString normaliseServiceDate(const QString& text);
 
 private:
-    struct Run;
+    struct Run;  // the statements and buffers of a run
 
     TDataModule2& dm_;
-    std::unique_ptr<Run> run_;  // the statements and buffers of a run
 };
 
 // The award catalogue import: deletes the whole catalogue and adds the

@@ -140,7 +140,7 @@ TEST_F(EmployeeImportTest, ServiceDatesReadAsTheGeneralReaderReadsThem)
 
 TEST_F(EmployeeImportTest, EmptyLinesAtTheEndAreNoRecordsButOneInsideIs)
 {
-    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n")}) {
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
         SCOPED_TRACE(end == "\n" ? "line feeds" : "CR LF");
         sql(R"(Delete from "Employee.db")");
         sql(R"(Delete from "EmpAward.db")");
