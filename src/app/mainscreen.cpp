@@ -175,8 +175,9 @@ void TMainScreen::changeEvent(QEvent* event)
 namespace {
 
 // The main window's progress display as the imports' progress sink. The label
-// takes every record's number; it is repainted at once, though at most every
-// 40 ms, so that painting does not slow a run of a hundred thousand records.
+// is given the record's number and repainted at once, though at most every
+// 40 ms, so that neither setting nor painting the label slows a run of a
+// hundred thousand records; when the run ends it holds the last number.
 class MainScreenProgress : public RequestProgress {
 public:
     explicit MainScreenProgress(TMainScreen& w) : w_(w) {}
@@ -187,17 +188,23 @@ public:
     }
     void progressed(const QString& text, long long) override
     {
-        w_.Label1->setText(text);
+        last_ = text;
         if (sincePaint_.elapsed() >= 40) {
             w_.SetProgressText(text);
             sincePaint_.restart();
         }
     }
-    void finished() override { w_.HideProgress(); }
+    void finished() override
+    {
+        if (!last_.isNull())
+            w_.Label1->setText(last_);
+        w_.HideProgress();
+    }
 
 private:
     TMainScreen& w_;
     QElapsedTimer sincePaint_;
+    QString last_;
 };
 
 }  // namespace

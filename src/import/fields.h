@@ -14,6 +14,8 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orvanta {
 
@@ -31,18 +33,22 @@ struct FieldPosNames {
 // Removes leading and trailing spaces (code 32) from value, in place. Tabs
 // and every other character stay.
 void TrimBlanks(std::string& value);
+// The same as a view, the value left as it is.
+std::string_view TrimmedBlanks(std::string_view value);
 
 // The n-th tab-separated field of line, counted from 1. Empty when n is 0 or
 // less or the line has fewer fields. One double quote at the start of the
 // field and then one at its end are removed; nothing else is unquoted (inner
 // and doubled quotes, and spaces around the quotes, stay).
 std::string GetTabField(int n, const std::string& line);
+std::string_view GetTabFieldView(int n, std::string_view line);  // the same as a view into line
 
 // One field by its position pair, not trimmed. Fixed-width: a start of 0 or
 // less counts as 1, a start past the end of the line or a negative length
 // gives an empty value, and a length running past the end stops there.
 // Length 0: GetTabField(start, line).
 std::string ExtractField(const std::string& line, int start, int length);
+std::string_view ExtractFieldView(std::string_view line, FieldPos pos);  // the same as a view into line
 inline std::string ExtractField(const std::string& line, FieldPos pos)
 {
     return ExtractField(line, pos.start, pos.length);
@@ -149,5 +155,22 @@ struct EmployeeFields {
 // Every employee field of one line, each trimmed or not as kEmployeeFields
 // says.
 EmployeeFields ExtractEmployeeFields(const std::string& line, const EmployeeLayout& layout);
+
+// The same values as ExtractEmployeeFields, as views into the line, for an
+// import that handles many lines with one layout: the tabs of a line are found
+// in one pass however many tab-separated fields it takes, and nothing is
+// copied. The views are valid until the line changes or Split is called
+// again.
+class EmployeeLineSplitter {
+public:
+    explicit EmployeeLineSplitter(const EmployeeLayout& layout);
+    const std::array<std::string_view, kEmployeeFieldCount>& Split(std::string_view line);
+
+private:
+    EmployeeLayout layout_;
+    std::size_t tabsNeeded_ = 0;      // tabs that end the last tab field wanted
+    std::vector<std::size_t> tabs_;   // positions of the line's first tabs
+    std::array<std::string_view, kEmployeeFieldCount> values_;
+};
 
 }  // namespace orvanta

@@ -1,14 +1,21 @@
 #include "import/imports.h"
 
+#include "common/error.h"
+#include "common/progress.h"
 #include "data/convert.h"
 #include "data/datamodule.h"
-#include "common/error.h"
-#include "data/localsql.h"
-#include "common/progress.h"
 #include "import/linereader.h"
+#include "import/windows1252.h"
 
 #include <QFile>
+#include <array>
+#include <climits>
+#include <limits>
 #include <exception>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvanta {
@@ -17,12 +24,28 @@ namespace {
 
 // Records per transaction: large enough that commits cost little, small
 // enough that a killed run loses little.
-constexpr long long kCommitEvery = 5000;
+constexpr std::size_t kCommitEvery = 5000;
 // A batch is also closed when its lines pass this size, so that a file of very
 // long lines does not make the run hold many of them.
-constexpr size_t kBatchBytes = 8 * 1024 * 1024;
+constexpr std::size_t kBatchBytes = 8 * 1024 * 1024;
+// A line buffer that once held a line longer than this is given back after
+// its batch, so that one long line does not stay in memory for the run.
+constexpr std::size_t kKeptLineCapacity = 64 * 1024;
+// How many departments the run remembers having written; past that it starts
+// over, so its memory stays flat however many departments the file names.
+constexpr std::size_t kRememberedDepartments = 4096;
 
 std::string toStd(const QString& s) { return s.toStdString(); }
+
+// Bytes of an import file as text, each byte one Windows-1252 character.
+QString fromWindows1252(std::string_view bytes)
+{
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char b : bytes)
+        *out++ = QChar(Windows1252ToUnicode(static_cast<unsigned char>(b)));
+    return text;
+}
 
 // Settings values that an import cannot run without.
 int settingsInteger(const Record& settings, const char* field)
@@ -55,72 +78,258 @@ const Record& currentSettings(TDataModule2& dm)
     return s.current();
 }
 
-// Groups the writes of a run into transactions of up to kCommitEvery records
-// (or kBatchBytes of lines). When a record fails, the open transaction is
-// rolled back, the records before it in the batch are done once more (they
-// give the same result) and committed, and then the failure goes on to the
-// caller: exactly the records before the failing one are stored, and no part
-// of the failing one. This costs nothing while records succeed, unlike a
-// savepoint around every record. `save` and `restore` keep and put back what
-// the caller tracks across records, for the replay.
-template <typename PerRecord, typename Save, typename Restore>
-void inBatches(Database& db, ImportFileReader& reader, ProgressScope& progress, long long& count,
-               PerRecord perRecord, Save save, Restore restore)
+// Opens the import file named in the settings, or says that there is none.
+// A folder of that name is no file either.
+ImportFileReader openImportFile(const QString& fileName)
 {
-    std::vector<std::string> batch;
-    std::string line;
-    bool more = true;
-    while (more) {
-        batch.clear();
-        size_t bytes = 0;
-        save();
-        db.beginTransaction();
-        bool inRecord = false;
-        try {
-            while (batch.size() < size_t(kCommitEvery) && bytes < kBatchBytes && (more = reader.ReadLine(line))) {
-                ++count;
-                if (progress.active())
-                    progress.progressed(QStringLiteral("Records Imported = %1").arg(count), count);
-                bytes += line.size();
-                batch.push_back(line);
-                inRecord = true;
-                perRecord(batch.back());
-                inRecord = false;
-            }
-        } catch (...) {
-            const std::exception_ptr failure = std::current_exception();
-            db.rollback();
-            restore();
-            if (inRecord)
-                batch.pop_back();
-            db.beginTransaction();
-            try {
-                for (const std::string& done : batch)
-                    perRecord(done);
-            } catch (...) {
-                db.rollback();
-                throw;
-            }
-            db.commit();
-            std::rethrow_exception(failure);
-        }
-        db.commit();
+    const std::string path = QFile::encodeName(fileName).toStdString();
+    if (!ImportFileExists(path))
+        throw Error(toStd(QStringLiteral("File not found: %1").arg(fileName)));
+    return ImportFileReader(path);
+}
+
+// Rethrows the error in flight with the place of the record that raised it in
+// front: "Line 12 of PATH, employee ID "E1": '31/12/1990' is not a valid date".
+[[noreturn]] void rethrowAtRecord(const QString& fileName, long long lineNumber, const QString& record)
+{
+    try {
+        throw;
+    } catch (const Error& e) {
+        throw Error(toStd(QStringLiteral("Line %1 of %2, %3: ").arg(lineNumber).arg(fileName, record)) + e.what());
     }
 }
 
+QString employeeIdText(const QString& id) { return QStringLiteral("employee ID \"%1\"").arg(id); }
+
+// "Records Imported = N" for the progress display, written into the same
+// text for every record: cheaper than formatting a new one each time.
+class RecordCountText {
+public:
+    const QString& operator()(long long count)
+    {
+        text_.truncate(kPrefix.size());
+        char digits[24];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + count % 10);
+            count /= 10;
+        } while (count > 0);
+        while (n > 0)
+            text_.append(QLatin1Char(digits[--n]));
+        return text_;
+    }
+
+private:
+    static constexpr QLatin1StringView kPrefix{"Records Imported = "};
+    QString text_{kPrefix};
+};
+
+// ---------------------------------------------------------------- statements
+
+// A statement in SQLite's own SQL, prepared on the program's connection for
+// the length of one run and bound per record. Texts are bound in place (the
+// caller keeps them until run() returns); an empty text is bound as NULL,
+// since blank fields are stored as NULL.
+class RunStatement {
+public:
+    RunStatement(sqlite3* db, const std::string& sql) : db_(db)
+    {
+        if (sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr)
+            != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db);
+            sqlite3_finalize(stmt_);
+            throw Error(message);
+        }
+    }
+    ~RunStatement() { sqlite3_finalize(stmt_); }
+    RunStatement(const RunStatement&) = delete;
+    RunStatement& operator=(const RunStatement&) = delete;
+
+    void text(int i, std::string_view utf8)
+    {
+        if (utf8.size() > std::size_t(INT_MAX))
+            throw Error("A field of the import file is too long to be stored");
+        check(utf8.empty() ? sqlite3_bind_null(stmt_, i)
+                           : sqlite3_bind_text(stmt_, i, utf8.data(), int(utf8.size()), SQLITE_STATIC));
+    }
+    // An address code; -1 marks that no default is set.
+    void code(int i, int value) { check(value == -1 ? sqlite3_bind_null(stmt_, i) : sqlite3_bind_int(stmt_, i, value)); }
+    void integer(int i, sqlite3_int64 value) { check(sqlite3_bind_int64(stmt_, i, value)); }
+
+    // Runs a statement that gives one integer; NULL (or no row) gives 0.
+    sqlite3_int64 integerResult()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            const std::string message = sqlite3_errmsg(db_);
+            sqlite3_reset(stmt_);
+            throw Error(message);
+        }
+        const sqlite3_int64 value = rc == SQLITE_ROW ? sqlite3_column_int64(stmt_, 0) : 0;
+        sqlite3_reset(stmt_);
+        return value;
+    }
+
+    // Runs the statement to its end; returns the number of rows it changed.
+    int run()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            const std::string message = sqlite3_errmsg(db_);
+            sqlite3_reset(stmt_);
+            throw Error(message);
+        }
+        const int changed = sqlite3_changes(db_);
+        sqlite3_reset(stmt_);
+        return changed;
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            throw Error(sqlite3_errmsg(db_));
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The imported employee fields: where each comes from in the line and which
+// field of Employee.db it is stored in. Statement parameter ?n is entry n-1.
+struct ImportedField {
+    EmployeeField from;
+    const char* field;
+};
+
+constexpr ImportedField kImported[] = {
+    {EmployeeField::EmployeeId, "EmployeeID"},
+    {EmployeeField::Name, "Name"},
+    {EmployeeField::EmployeeEMail, "EmployeeEMail"},
+    {EmployeeField::Gender, "Sex"},
+    {EmployeeField::Ssn, "SSN"},
+    {EmployeeField::ServiceDate, "AnvDate"},
+    {EmployeeField::DepartmentId, "LocationCode"},
+    {EmployeeField::DepartmentAddress, "CampusMail"},
+    {EmployeeField::Supervisor, "Supervisor"},
+    {EmployeeField::SupervisorMail, "SupervisorMail"},
+    {EmployeeField::SupervisorEMail, "SupervisorEMail"},
+    {EmployeeField::Address1, "EmpAddress1"},
+    {EmployeeField::Address2, "EmpAddress2"},
+    {EmployeeField::Street, "EmpStreet"},
+    {EmployeeField::City, "EmpCity"},
+    {EmployeeField::State, "EmpState"},
+    {EmployeeField::Zip, "EmpZip"},
+    {EmployeeField::Country, "EmpCountry"},
+    {EmployeeField::Label1, "EmpLabel1"},
+    {EmployeeField::Label2, "EmpLabel2"},
+};
+constexpr std::size_t kImportedCount = std::size(kImported);
+static_assert(kImported[0].from == EmployeeField::EmployeeId, "?1 is the key");
+
+// Adds the employee or, when one with its EmployeeID is there, overwrites
+// every imported field (an empty one with NULL). A row that already holds
+// every value is not written at all.
+std::string upsertEmployeeSql()
+{
+    std::string columns, values, set, differs;
+    for (std::size_t i = 0; i < kImportedCount; ++i) {
+        const std::string field = kImported[i].field;
+        columns += (i ? ", " : "") + field;
+        values += std::string(i ? ", " : "") + "?" + std::to_string(i + 1);
+        if (i == 0)
+            continue;
+        set += (i > 1 ? ", " : "") + field + " = excluded." + field;
+        differs += (i > 1 ? " OR " : "") + field + " IS NOT excluded." + field;
+    }
+    return "INSERT INTO \"Employee\" (" + columns + ") VALUES (" + values + ") ON CONFLICT (EmployeeID) DO UPDATE SET "
+           + set + " WHERE " + differs;
+}
+
+// The same in two steps, for a table whose row numbers have run out (below):
+// the insert says by the rows it changed whether the employee is new.
+std::string insertEmployeeSql()
+{
+    std::string columns, values;
+    for (std::size_t i = 0; i < kImportedCount; ++i) {
+        columns += std::string(i ? ", " : "") + kImported[i].field;
+        values += std::string(i ? ", " : "") + "?" + std::to_string(i + 1);
+    }
+    return "INSERT INTO \"Employee\" (" + columns + ") VALUES (" + values + ") ON CONFLICT (EmployeeID) DO NOTHING";
+}
+
+// An existing employee: every imported field is overwritten, an empty one with
+// NULL; a row that already holds every value is not written at all.
+std::string updateEmployeeSql()
+{
+    std::string set, differs;
+    for (std::size_t i = 1; i < kImportedCount; ++i) {
+        const std::string param = "?" + std::to_string(i + 1);
+        set += std::string(i > 1 ? ", " : "") + kImported[i].field + " = " + param;
+        differs += std::string(i > 1 ? " OR " : "") + kImported[i].field + " IS NOT " + param;
+    }
+    return "UPDATE \"Employee\" SET " + set + " WHERE EmployeeID = ?1 AND (" + differs + ")";
+}
+
+// A service date in its common forms, read without building a QString: month,
+// day and a four-digit year separated by "/" or "-" (05/14/2001, 5-14-2001), or
+// the four-digit year first (2001-05-14), as the general reader below reads
+// them. Writes the ISO form and returns true; returns false for any other
+// form and for a day that does not exist, which the general reader then reads
+// or refuses with its message.
+bool quickServiceDate(std::string_view s, std::string& iso)
+{
+    int value[3] = {};
+    int digits[3] = {};
+    std::size_t pos = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) {
+            if (pos >= s.size() || (s[pos] != '/' && s[pos] != '-'))
+                return false;
+            ++pos;
+        }
+        while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && digits[k] < 5) {
+            value[k] = value[k] * 10 + (s[pos] - '0');
+            ++digits[k];
+            ++pos;
+        }
+        if (digits[k] == 0)
+            return false;
+    }
+    if (pos != s.size())
+        return false;
+    int year, month, day;
+    if (digits[0] == 4 && digits[1] <= 2 && digits[2] <= 2) {
+        year = value[0];
+        month = value[1];
+        day = value[2];
+    } else if (digits[0] <= 2 && digits[1] <= 2 && digits[2] == 4) {
+        month = value[0];
+        day = value[1];
+        year = value[2];
+    } else {
+        return false;
+    }
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] + (month == 2 && leap))
+        return false;
+    iso.resize(10);
+    char* p = iso.data();
+    p[0] = char('0' + year / 1000);
+    p[1] = char('0' + year / 100 % 10);
+    p[2] = char('0' + year / 10 % 10);
+    p[3] = char('0' + year % 10);
+    p[4] = '-';
+    p[5] = char('0' + month / 10);
+    p[6] = char('0' + month % 10);
+    p[7] = '-';
+    p[8] = char('0' + day / 10);
+    p[9] = char('0' + day % 10);
+    return true;
+}
 
 }  // namespace
-
-// The values of one employee line as texts, each byte one character.
-struct EmployeeTexts {
-    explicit EmployeeTexts(const EmployeeFields& f)
-    {
-        for (size_t i = 0; i < kEmployeeFieldCount; ++i)
-            value[i] = fromBytes(f.value[i]);
-    }
-    const QString& operator[](EmployeeField which) const { return value[static_cast<size_t>(which)]; }
-    std::array<QString, kEmployeeFieldCount> value;
-};
 
 QString EmployeeImport::normaliseServiceDate(const QString& text)
 {
@@ -131,255 +340,295 @@ QString EmployeeImport::normaliseServiceDate(const QString& text)
     return s;
 }
 
-bool EmployeeImport::run(RequestProgress* progressSink)
-{
-    NewDepartmentsAdded = false;
-    recordsImported = 0;
-    departmentsWritten_.clear();
-    ProgressScope progress(progressSink, QStringLiteral("Records Imported = 0"));
+// What one run holds: the statements prepared for it, the buffers each record
+// is converted into, and the departments written so far.
+//
+// Each record is one statement that adds or updates its employee. The award
+// records of the employees a batch has added are made by one statement when
+// the batch ends: SQLite numbers a new row one above the highest row number of
+// its table, so the rows added since the batch began are those numbered above
+// the highest number it began with. Only when those numbers have run out
+// (a table that once held row number 2^63-1, where SQLite picks free numbers
+// at random) does each record take the two-step path that tells a new
+// employee by its insert.
+struct EmployeeImport::Run {
+    Run(sqlite3* db, const EmployeeLayout& layout, const QString& defaultLocation, int workLoc, int billingLoc)
+        : splitter(layout),
+          upsertEmployee(db, upsertEmployeeSql()),
+          highestRow(db, "SELECT max(rowid) FROM \"Employee\""),
+          awardsOfNewEmployees(db, "INSERT INTO \"EmpAward\" (EmployeeID) SELECT EmployeeID FROM \"Employee\" "
+                                   "WHERE rowid > ?1 ON CONFLICT (EmployeeID) DO NOTHING"),
+          insertEmployee(db, insertEmployeeSql()),
+          updateEmployee(db, updateEmployeeSql()),
+          insertAward(db, "INSERT INTO \"EmpAward\" (EmployeeID) VALUES (?1) ON CONFLICT (EmployeeID) DO NOTHING"),
+          insertDepartment(db, "INSERT INTO \"Depart\" (LocationCode, Description, ShortDescription, LocationType, "
+                               "WorkLocCodeID, BillingLocCodeID) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+                               "ON CONFLICT (LocationCode) DO NOTHING"),
+          updateDepartment(db, "UPDATE \"Depart\" SET Description = ?2, ShortDescription = ?3 WHERE LocationCode = ?1 "
+                               "AND (Description IS NOT ?2 OR ShortDescription IS NOT ?3)"),
+          defaultLocation(defaultLocation.toStdString()),
+          workLoc(workLoc),
+          billingLoc(billingLoc)
+    {
+    }
 
-    const Record& s = currentSettings(dm_);
-    EmployeeLayout layout;
-    for (size_t i = 0; i < kEmployeeFieldCount; ++i)
-        layout.pos[i] = settingsPos(s, kEmployeeFields[i].settings);
-    const int skip = settingsInteger(s, "EmpLines");
-    const QString fileName = settingsFileName(s, "EmpFileName");
-    defaultLocation_ = s.text(u"DefaultLocation");
+    // A batch begins (in its transaction) and ends (before its commit).
+    void beginBatch();
+    void endBatch();
+    // One record: converts its fields, then the employee step and the
+    // department step. Throws at the first thing that fails.
+    void record(std::string_view line, bool& newDepartment);
+    void importEmployee();
+    bool importDepartment();  // whether it created the department
 
-    const std::string path = QFile::encodeName(fileName).toStdString();
-    if (!ImportFileExists(path))
-        return false;
-    ImportFileReader reader(path);
-    reader.SkipLines(skip);
-    loadKnownEmployees();
-    // The datasets written row by row follow again, once, when the run ends.
-    ControlsDisabled quietEmployees(dm_.EmployeeTable);
-    ControlsDisabled quietAwards(dm_.EmpAwardTable);
-    ControlsDisabled quietDepartments(dm_.DepartmentTable);
-    bool savedNewDepartments = false;
-    QHash<QString, std::pair<QString, QString>> savedWritten;
-    inBatches(
-        dm_.MasterDatabase, reader, progress, recordsImported,
-        [&](const std::string& line) {
-            const EmployeeFields f = ExtractEmployeeFields(line, layout);
-            const EmployeeTexts t(f);
-            importEmployee(t);
-            ImportDepartment(t[EmployeeField::DepartmentId], t[EmployeeField::DepartmentDescription],
-                             t[EmployeeField::ShortDescription]);
-        },
-        [&] {
-            savedNewDepartments = NewDepartmentsAdded;
-            savedWritten = departmentsWritten_;
-            addedThisBatch_.clear();
-        },
-        [&] {
-            NewDepartmentsAdded = savedNewDepartments;
-            departmentsWritten_ = savedWritten;
-            for (const QString& id : addedThisBatch_)
-                knownIds_.remove(id);
-            addedThisBatch_.clear();
-        });
-    return true;
-}
+    EmployeeLineSplitter splitter;
+    // The values of the record as UTF-8, in kImported order (AnvDate as ISO),
+    // and those of the department: views into the line where it is ASCII (as
+    // it mostly is), else into the converted text.
+    std::array<std::string_view, kImportedCount> value;
+    std::string_view description, shortDescription;
+    std::array<std::string, kImportedCount + 2> converted;
+    RunStatement upsertEmployee, highestRow, awardsOfNewEmployees;
+    RunStatement insertEmployee, updateEmployee, insertAward, insertDepartment, updateDepartment;
+    sqlite3_int64 rowsBefore = 0;  // the highest row number when the batch began
+    bool twoStep = false;
+    const std::string defaultLocation;
+    const int workLoc;
+    const int billingLoc;
+    // Departments this run has written, with the descriptions it wrote: the
+    // same department with the same texts needs no statement.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, std::pair<std::string, std::string>, Hash, std::equal_to<>> departments;
+};
 
 namespace {
 
-// The imported employee fields: where each comes from in the line and which
-// field of Employee.db it is stored in, in the order a new row is filled.
-struct ImportedField {
-    EmployeeField from;
-    const char16_t* field;
-};
+bool isAscii(std::string_view bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
 
-constexpr ImportedField kImported[] = {
-    {EmployeeField::EmployeeId, u"EmployeeID"},
-    {EmployeeField::Name, u"Name"},
-    {EmployeeField::EmployeeEMail, u"EmployeeEMail"},
-    {EmployeeField::Gender, u"Sex"},
-    {EmployeeField::Ssn, u"SSN"},
-    {EmployeeField::ServiceDate, u"AnvDate"},
-    {EmployeeField::DepartmentId, u"LocationCode"},
-    {EmployeeField::DepartmentAddress, u"CampusMail"},
-    {EmployeeField::Supervisor, u"Supervisor"},
-    {EmployeeField::SupervisorMail, u"SupervisorMail"},
-    {EmployeeField::SupervisorEMail, u"SupervisorEMail"},
-    {EmployeeField::Address1, u"EmpAddress1"},
-    {EmployeeField::Address2, u"EmpAddress2"},
-    {EmployeeField::Street, u"EmpStreet"},
-    {EmployeeField::City, u"EmpCity"},
-    {EmployeeField::State, u"EmpState"},
-    {EmployeeField::Zip, u"EmpZip"},
-    {EmployeeField::Country, u"EmpCountry"},
-    {EmployeeField::Label1, u"EmpLabel1"},
-    {EmployeeField::Label2, u"EmpLabel2"},
-};
+// The bytes as UTF-8: themselves when they are ASCII, else their conversion
+// into store.
+std::string_view utf8Of(std::string_view bytes, std::string& store)
+{
+    if (isAscii(bytes))
+        return bytes;
+    store.clear();
+    AppendWindows1252AsUtf8(bytes, store);
+    return store;
+}
 
 }  // namespace
 
-void EmployeeImport::loadKnownEmployees()
+void EmployeeImport::Run::record(std::string_view line, bool& newDepartment)
 {
-    knownIds_.clear();
-    addedThisBatch_.clear();
-    Query& q = dm_.EmployeeQuery;
-    q.close();
-    q.clear();
-    q.add(QStringLiteral("Select EmployeeID from \"Employee.db\""));
-    q.open();
-    for (; !q.eof(); q.next())
-        knownIds_.insert(q.text(0));
-    q.close();
-    Table& e = dm_.EmployeeTable;
-    for (size_t i = 0; i < std::size(kImported); ++i)
-        fieldIndex_[i] = e.fieldIndex(QStringView(kImported[i].field));
-    selectIndex_.fill(-1);
-}
-
-void EmployeeImport::ImportEmployee(const EmployeeFields& f)
-{
-    importEmployee(EmployeeTexts(f));
-}
-
-void EmployeeImport::importEmployee(const EmployeeTexts& f)
-{
-    using F = EmployeeField;
-    const QString& id = f[F::EmployeeId];
-
-    // The service date is read the same way for existing and new employees.
-    const QString serviceDate = normaliseServiceDate(f[F::ServiceDate]);
-    const QDate anvDate = readAppDate(serviceDate);
-
-    // Employees of the database are known from the start of the run, and
-    // those this run adds are remembered, so a new employee needs no look-up
-    // and a later record with the same ID updates the row an earlier one added.
-    if (knownIds_.contains(id)) {
-        Query& q = dm_.EmployeeQuery;
-        q.close();
-        q.clear();
-        q.add(QStringLiteral("Select * from \"Employee.db\" where EmployeeID = ") + quotedText(id));
-        q.open();
-        if (!q.eof()) {
-            if (selectIndex_[0] < 0)  // the result's columns are the same for every record
-                for (size_t i = 0; i < std::size(kImported); ++i)
-                    selectIndex_[i] = q.fieldIndex(QStringView(kImported[i].field));
-            // A record that changes nothing writes nothing.
-            bool same = true;
-            for (size_t i = 1; same && i < std::size(kImported); ++i)
-                same = kImported[i].from == F::ServiceDate ? q.value(selectIndex_[i]).toDate() == anvDate
-                                                           : q.text(selectIndex_[i]) == f[kImported[i].from];
-            q.close();
-            if (same)
-                return;
-            updateEmployee(f, id, anvDate);
-            return;
+    const auto& field = splitter.Split(line);
+    for (std::size_t i = 0; i < kImportedCount; ++i) {
+        const std::string_view bytes = field[std::size_t(kImported[i].from)];
+        if (kImported[i].from == EmployeeField::ServiceDate) {
+            // The service date is read the same way for new and existing
+            // employees; a text that is no date stops the record.
+            std::string& iso = converted[i];
+            if (!quickServiceDate(bytes, iso))
+                iso = toStd(toIsoDate(readAppDate(normaliseServiceDate(fromWindows1252(bytes)))));
+            value[i] = iso;
+            continue;
         }
-        q.close();
+        value[i] = utf8Of(bytes, converted[i]);
     }
-    insertEmployee(f, id, anvDate);
+    description = utf8Of(field[std::size_t(EmployeeField::DepartmentDescription)], converted[kImportedCount]);
+    shortDescription = utf8Of(field[std::size_t(EmployeeField::ShortDescription)], converted[kImportedCount + 1]);
+
+    importEmployee();
+    if (importDepartment())
+        newDepartment = true;
 }
 
-void EmployeeImport::updateEmployee(const EmployeeTexts& f, const QString& id, const QDate& anvDate)
+void EmployeeImport::Run::beginBatch()
 {
-    using F = EmployeeField;
-    auto v = [&](F which) { return quotedText(f[which]); };
-    Query& q = dm_.EmployeeQuery;
-    q.close();
-    q.clear();
-    q.add(QStringLiteral("Update \"Employee.db\" Set Name = ") + v(F::Name) + QStringLiteral(", SSN = ") + v(F::Ssn));
-    q.add(QStringLiteral(", EmployeeEMail = ") + v(F::EmployeeEMail));
-    q.add(QStringLiteral(", Sex = ") + v(F::Gender) + QStringLiteral(", AnvDate = ") + quotedText(formatAppDate(anvDate)));
-    q.add(QStringLiteral(", LocationCode = ") + v(F::DepartmentId) + QStringLiteral(", CampusMail = ")
-          + v(F::DepartmentAddress));
-    q.add(QStringLiteral(", Supervisor = ") + v(F::Supervisor) + QStringLiteral(", SupervisorMail = ")
-          + v(F::SupervisorMail));
-    q.add(QStringLiteral(", SupervisorEMail = ") + v(F::SupervisorEMail));
-    q.add(QStringLiteral(", EmpAddress1 = ") + v(F::Address1));
-    q.add(QStringLiteral(", EmpAddress2 = ") + v(F::Address2));
-    q.add(QStringLiteral(", EmpStreet = ") + v(F::Street));
-    q.add(QStringLiteral(", EmpCity = ") + v(F::City));
-    q.add(QStringLiteral(", EmpState = ") + v(F::State));
-    q.add(QStringLiteral(", EmpZip = ") + v(F::Zip));
-    q.add(QStringLiteral(", EmpCountry = ") + v(F::Country));
-    q.add(QStringLiteral(", EmpLabel1 = ") + v(F::Label1));
-    q.add(QStringLiteral(", EmpLabel2 = ") + v(F::Label2));
-    q.add(QStringLiteral("where EmployeeID = ") + quotedText(id));
-    q.execSQL();
+    rowsBefore = highestRow.integerResult();
+    twoStep = rowsBefore > std::numeric_limits<sqlite3_int64>::max() - sqlite3_int64(2 * kCommitEvery);
 }
 
-void EmployeeImport::insertEmployee(const EmployeeTexts& f, const QString& id, const QDate& anvDate)
+void EmployeeImport::Run::endBatch()
 {
-    Table& e = dm_.EmployeeTable;
-    e.insert();
-    try {
-        for (size_t i = 0; i < std::size(kImported); ++i) {
-            if (kImported[i].from == EmployeeField::ServiceDate)
-                e.setValueAt(fieldIndex_[i], anvDate);
-            else
-                e.setValueAt(fieldIndex_[i], f[kImported[i].from]);
-        }
-        e.post();
-    } catch (...) {
-        e.cancel();  // the row begun for a failing record is not stored
-        throw;
-    }
-
-    Table& a = dm_.EmpAwardTable;
-    a.insert();
-    try {
-        a.setValue(u"EmployeeID", id);
-        a.post();
-    } catch (...) {
-        a.cancel();
-        throw;
-    }
-    knownIds_.insert(id);
-    addedThisBatch_.push_back(id);
+    if (twoStep)
+        return;
+    // New employees get their award records. One left behind by an employee
+    // deleted before is taken over as it is.
+    awardsOfNewEmployees.integer(1, rowsBefore);
+    awardsOfNewEmployees.run();
 }
 
-void EmployeeImport::ImportDepartment(const QString& departmentId, const QString& description,
-                                      const QString& shortDescription)
+void EmployeeImport::Run::importEmployee()
+{
+    const std::string_view id = value[0];
+    if (id.empty())
+        throw Error("Field value required: EmployeeID of Employee.db must not be blank.");
+    if (!twoStep) {
+        for (std::size_t i = 0; i < kImportedCount; ++i)
+            upsertEmployee.text(int(i + 1), value[i]);
+        upsertEmployee.run();
+        return;
+    }
+    for (std::size_t i = 0; i < kImportedCount; ++i)
+        insertEmployee.text(int(i + 1), value[i]);
+    if (insertEmployee.run() == 1) {
+        insertAward.text(1, id);
+        insertAward.run();
+        return;
+    }
+    for (std::size_t i = 0; i < kImportedCount; ++i)
+        updateEmployee.text(int(i + 1), value[i]);
+    updateEmployee.run();
+}
+
+bool EmployeeImport::Run::importDepartment()
 {
     // A record without a department ID names no department: there is none
     // to find or create (a department with a blank code could never be
     // selected again).
-    if (departmentId.isEmpty())
-        return;
-    const auto written = departmentsWritten_.constFind(departmentId);
-    if (written != departmentsWritten_.constEnd() && written->first == description
-        && written->second == shortDescription)
-        return;
+    const std::string_view id = value[6];
+    if (id.empty())
+        return false;
+    const auto known = departments.find(id);
+    if (known != departments.end() && known->second.first == description && known->second.second == shortDescription)
+        return false;
 
-    Query& q = dm_.DepartmentQuery;
-    q.close();
-    q.clear();
-    q.add(QStringLiteral("Select * from \"Depart.db\" where LocationCode = ") + quotedText(departmentId));
-    q.open();
-    const bool exists = !q.eof();
-    q.close();
-    if (exists) {
-        q.clear();
-        q.add(QStringLiteral("Update \"Depart.db\" Set Description = ") + quotedText(description)
-              + QStringLiteral(", ShortDescription = ") + quotedText(shortDescription)
-              + QStringLiteral(" where LocationCode = ") + quotedText(departmentId));
-        q.execSQL();
-    } else {
-        Table& d = dm_.DepartmentTable;
-        d.append();  // its after-insert handler fills the default address codes
-        try {
-            d.setValue(u"LocationCode", departmentId);
-            d.setValue(u"Description", description);
-            d.setValue(u"ShortDescription", shortDescription);
-            d.setValue(u"LocationType", defaultLocation_);
-            d.post();
-        } catch (...) {
-            d.cancel();
-            throw;
-        }
-        NewDepartmentsAdded = true;
+    // A new department takes the default location type and the default
+    // address codes, as a department added on its form does.
+    insertDepartment.text(1, id);
+    insertDepartment.text(2, description);
+    insertDepartment.text(3, shortDescription);
+    insertDepartment.text(4, defaultLocation);
+    insertDepartment.code(5, workLoc);
+    insertDepartment.code(6, billingLoc);
+    const bool created = insertDepartment.run() == 1;
+    if (!created) {
+        // An existing one takes the new descriptions and keeps its type and
+        // addresses.
+        updateDepartment.text(1, id);
+        updateDepartment.text(2, description);
+        updateDepartment.text(3, shortDescription);
+        updateDepartment.run();
     }
-    departmentsWritten_.insert(departmentId, {description, shortDescription});
+    if (departments.size() >= kRememberedDepartments)
+        departments.clear();
+    departments.insert_or_assign(std::string(id), std::pair(std::string(description), std::string(shortDescription)));
+    return created;
 }
 
-bool AwardImport::run(RequestProgress* progressSink)
+long long EmployeeImport::run(RequestProgress* progressSink)
+{
+    NewDepartmentsAdded = false;
+    recordsImported = 0;
+    ProgressScope progress(progressSink, QStringLiteral("Records Imported = 0"));
+
+    const Record& s = currentSettings(dm_);
+    EmployeeLayout layout;
+    for (std::size_t i = 0; i < kEmployeeFieldCount; ++i)
+        layout.pos[i] = settingsPos(s, kEmployeeFields[i].settings);
+    const int skip = settingsInteger(s, "EmpLines");
+    const QString fileName = settingsFileName(s, "EmpFileName");
+    const QString defaultLocation = s.text(u"DefaultLocation");
+
+    ImportFileReader reader = openImportFile(fileName);
+    reader.SkipLines(skip);
+
+    Database& db = dm_.MasterDatabase;
+    if (!db.isOpen())
+        throw Error("The database is not open");
+    // The statements live as long as the run.
+    Run r(db.handle(), layout, defaultLocation, dm_.DefaultWorkLocCodeID, dm_.DefaultBillingLocCodeID);
+
+    // The records of the open transaction are kept until it is committed: a
+    // record that fails makes the run undo the transaction and do the records
+    // before it once more (they give the same result), so that exactly those
+    // are stored and no part of the failing one. This costs nothing while
+    // records succeed, unlike a savepoint around every record.
+    std::vector<std::string> batch;
+    std::vector<long long> batchLines;
+    auto notify = [&] {
+        for (const char* table : {"Employee", "EmpAward", "Depart"})
+            db.tableChanged(QString::fromLatin1(table), nullptr);
+    };
+    RecordCountText countText;
+    bool more = true;
+    while (more) {
+        std::size_t done = 0;
+        std::size_t bytes = 0;
+        const bool newDepartmentsBefore = NewDepartmentsAdded;
+        db.beginTransaction();
+        bool inRecord = false;
+        try {
+            r.beginBatch();
+            while (done < kCommitEvery && bytes < kBatchBytes) {
+                if (done == batch.size()) {
+                    batch.emplace_back();
+                    batchLines.push_back(0);
+                }
+                std::string& line = batch[done];
+                if (!(more = reader.ReadLine(line)))
+                    break;
+                batchLines[done] = reader.LineNumber();
+                ++recordsImported;
+                if (progress.active())
+                    progress.progressed(countText(recordsImported), recordsImported);
+                bytes += line.size();
+                inRecord = true;
+                r.record(line, NewDepartmentsAdded);
+                inRecord = false;
+                ++done;
+            }
+            r.endBatch();
+        } catch (...) {
+            std::exception_ptr failure = std::current_exception();
+            if (inRecord) {
+                try {
+                    const std::string_view id = r.splitter.Split(batch[done])[std::size_t(EmployeeField::EmployeeId)];
+                    rethrowAtRecord(fileName, batchLines[done], employeeIdText(fromWindows1252(id)));
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            db.rollback();
+            NewDepartmentsAdded = newDepartmentsBefore;
+            r.departments.clear();  // what they remember was undone
+            db.beginTransaction();
+            try {
+                bool added = false;
+                r.beginBatch();
+                for (std::size_t i = 0; i < done; ++i)
+                    r.record(batch[i], added);
+                r.endBatch();
+                NewDepartmentsAdded = NewDepartmentsAdded || added;
+            } catch (...) {
+                db.rollback();
+                throw;
+            }
+            db.commit();
+            notify();
+            std::rethrow_exception(failure);
+        }
+        db.commit();
+        notify();
+        for (std::string& line : batch)
+            if (line.capacity() > kKeptLineCapacity)
+                std::string().swap(line);
+    }
+    return recordsImported;
+}
+
+// ---------------------------------------------------------------- awards
+
+long long AwardImport::run(RequestProgress* progressSink)
 {
     recordsImported = 0;
     ProgressScope progress(progressSink, QStringLiteral("Deleting Old Award Information"));
@@ -389,13 +638,13 @@ bool AwardImport::run(RequestProgress* progressSink)
     const int skip = settingsInteger(s, "AwardsLines");
     const QString fileName = settingsFileName(s, "AwardFileName");
 
-    const std::string path = QFile::encodeName(fileName).toStdString();
-    if (!ImportFileExists(path))
-        return false;
-    ImportFileReader reader(path);
+    ImportFileReader reader = openImportFile(fileName);
     reader.SkipLines(skip);
 
+    // The delete and every record are one transaction: a run that fails, or
+    // a file that cannot be read to its end, leaves the catalogue as it was.
     Database& db = dm_.MasterDatabase;
+    Table& awards = dm_.AwardTable;
     db.beginTransaction();
     try {
         Query& q = dm_.AwardQuery;
@@ -403,32 +652,32 @@ bool AwardImport::run(RequestProgress* progressSink)
         q.clear();
         q.add(QStringLiteral("Delete from \"award.db\""));
         q.execSQL();
+
+        awards.open();
+        dm_.AwardSource.setEnabled(true);
+        std::string line;
+        while (reader.ReadLine(line)) {
+            ++recordsImported;
+            if (progress.active())
+                progress.progressed(QStringLiteral("Records Imported = %1").arg(recordsImported), recordsImported);
+            const AwardFields f = ExtractAwardFields(line, layout);
+            const QString code = fromWindows1252(f.code);
+            try {
+                awards.append();
+                awards.setValue(u"AwardCode", code);
+                awards.setValue(u"AwardDesc", fromWindows1252(f.description));
+                awards.post();
+            } catch (...) {
+                awards.cancel();  // the row begun for the failing record is not stored
+                rethrowAtRecord(fileName, reader.LineNumber(), QStringLiteral("award code \"%1\"").arg(code));
+            }
+        }
     } catch (...) {
         db.rollback();
         throw;
     }
     db.commit();
-
-    Table& awards = dm_.AwardTable;
-    awards.open();
-    ControlsDisabled quiet(awards);
-    dm_.AwardSource.setEnabled(true);
-    inBatches(
-        db, reader, progress, recordsImported,
-        [&](const std::string& line) {
-            const AwardFields f = ExtractAwardFields(line, layout);
-            awards.append();
-            try {
-                awards.setValue(u"AwardCode", fromBytes(f.code));
-                awards.setValue(u"AwardDesc", fromBytes(f.description));
-                awards.post();
-            } catch (...) {
-                awards.cancel();
-                throw;
-            }
-        },
-        [] {}, [] {});
-    return true;
+    return recordsImported;
 }
 
 }  // namespace orvanta

@@ -2,40 +2,35 @@
 
 #include "import/fields.h"
 
-#include <QDate>
-#include <QHash>
-#include <QSet>
 #include <QString>
-#include <array>
-#include <vector>
 
 namespace orvanta {
 
 class RequestProgress;
-struct EmployeeTexts;
 class TDataModule2;
 
 // The employee data import: every record of the personnel system's employee
 // file updates the employee of the same EmployeeID or adds a new one (with its
 // award record), then updates or adds the employee's department.
 //
+// The file is read as Windows-1252 text. The records are written through
+// statements prepared once for the run and bound per record; a record whose
+// stored employee (or department) already holds its values writes nothing.
 // The run writes in transactions that are committed every few thousand
 // records, at the end, and before an error is reported: a failing record
 // leaves nothing behind and every record before it is stored. A run that is
-// killed leaves a prefix of the records.
+// killed leaves a prefix of the records. What the run holds in memory does not
+// grow with the file or the tables.
 class EmployeeImport {
 public:
     explicit EmployeeImport(TDataModule2& dm) : dm_(dm) {}
 
-    // The whole run (reads the settings record, then the file). Returns
-    // whether the file was there; a missing file changes nothing. Throws
-    // orvanta::Error at the first record that fails.
-    bool run(RequestProgress* progress = nullptr);
-
-    // Upsert of one employee by the fields of one line.
-    void ImportEmployee(const EmployeeFields& f);
-    // Upsert of one department.
-    void ImportDepartment(const QString& departmentId, const QString& description, const QString& shortDescription);
+    // The whole run (reads the settings record, then the file); returns the
+    // number of records imported. Throws orvanta::Error, with nothing
+    // changed, when a setting is blank or there is no file ("File not found:
+    // PATH"), and at the first record that fails, with the record's line
+    // number and employee ID in front of the reason.
+    long long run(RequestProgress* progress = nullptr);
 
     bool NewDepartmentsAdded = false;
     long long recordsImported = 0;
@@ -45,33 +40,23 @@ public:
     static QString normaliseServiceDate(const QString& text);
 
 private:
-    void loadKnownEmployees();
-    void importEmployee(const EmployeeTexts& f);
-    void updateEmployee(const EmployeeTexts& f, const QString& id, const QDate& anvDate);
-    void insertEmployee(const EmployeeTexts& f, const QString& id, const QDate& anvDate);
+    struct Run;  // the statements and buffers of a run
 
     TDataModule2& dm_;
-    QString defaultLocation_;
-    QSet<QString> knownIds_;               // EmployeeIDs in the table
-    std::vector<QString> addedThisBatch_;  // added by the open transaction
-    std::array<int, 20> fieldIndex_{};     // Employee.db fields, in the order rows are filled
-    std::array<int, 20> selectIndex_{};    // the same fields in the look-up's result
-    // Departments this run has already written, with the descriptions it
-    // wrote: the same department with the same texts needs no statement.
-    QHash<QString, std::pair<QString, QString>> departmentsWritten_;
 };
 
-// The award catalogue import: deletes the whole catalogue, then adds the
-// records of the award file. Returns whether the file was there.
+// The award catalogue import: deletes the whole catalogue and adds the
+// records of the award file, all in one transaction, so a run that fails
+// keeps the catalogue as it was. Returns the number of records imported;
+// throws like EmployeeImport::run, naming the award code of a failing record.
 class AwardImport {
 public:
     explicit AwardImport(TDataModule2& dm) : dm_(dm) {}
-    bool run(RequestProgress* progress = nullptr);
+    long long run(RequestProgress* progress = nullptr);
     long long recordsImported = 0;
 
 private:
     TDataModule2& dm_;
 };
-
 
 }  // namespace orvanta

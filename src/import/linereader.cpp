@@ -17,11 +17,14 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1a';  // ^Z
 
-// The wording the program uses for text-file errors everywhere, followed by
-// the system's own text for the error number.
+// The wording the program uses for text-file errors everywhere, the file's
+// name, and (but for a missing file) the system's own text for the error.
 std::string IoErrorText(int error, const std::string& path)
 {
-    return errnoText(error, path) + " (" + std::error_code(error, std::generic_category()).message() + ")";
+    std::string text = errnoText(error, path) + ": " + path;
+    if (error != ENOENT)
+        text += " (" + std::error_code(error, std::generic_category()).message() + ")";
+    return text;
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ ImportFileReader::ImportFileReader(const std::string& path, std::size_t bufferSi
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) {
         const int error = errno != 0 ? errno : EIO;
-        throw Error("Cannot open the import file \"" + path + "\": " + IoErrorText(error, path));
+        throw Error(IoErrorText(error, path));
     }
 }
 
@@ -69,7 +72,7 @@ bool ImportFileReader::Fill()
         if (n == 0) {
             if (std::ferror(file_)) {
                 const int error = errno != 0 ? errno : EIO;
-                throw Error("Cannot read the import file \"" + name_ + "\": " + IoErrorText(error, name_));
+                throw Error(IoErrorText(error, name_));
             }
             dataEnd_ = true;
             return false;
@@ -94,8 +97,8 @@ bool ImportFileReader::NextLine(std::string* line)
 {
     if (fileEnd_)
         return false;
-    // Whether the line has any byte. A line end always makes a record; the
-    // end of the file makes one only after bytes of an unfinished line.
+    // Whether the line has any byte. A line end always makes a line; the end
+    // of the file makes one only after bytes of an unfinished line.
     bool hasBytes = false;
     for (;;) {
         if (pos_ == end_ && !Fill()) {
@@ -104,10 +107,13 @@ bool ImportFileReader::NextLine(std::string* line)
         }
         const char* begin = buffer_.data() + pos_;
         const char* stop = buffer_.data() + end_;
-        // A 26 matters only before the next carriage return, so it is looked
-        // for only up to there.
-        const auto* cr = static_cast<const char*>(std::memchr(begin, kCarriageReturn, stop - begin));
-        const char* limit = cr ? cr : stop;
+        // The line runs to the first carriage return or line feed; a 26
+        // matters only before that, so it is looked for only up to there.
+        const auto* lf = static_cast<const char*>(std::memchr(begin, kLineFeed, stop - begin));
+        const char* limit = lf ? lf : stop;
+        const auto* cr = static_cast<const char*>(std::memchr(begin, kCarriageReturn, limit - begin));
+        if (cr)
+            limit = cr;
         const auto* eof = static_cast<const char*>(std::memchr(begin, kEndOfFile, limit - begin));
         const char* p = eof ? eof : limit;
 
@@ -123,9 +129,11 @@ bool ImportFileReader::NextLine(std::string* line)
             fileEnd_ = true;
             return hasBytes;
         }
-        // Carriage return: the line is complete. A line feed right after it,
-        // possibly at the start of the next chunk, is part of the line end.
         ++pos_;
+        if (*p == kLineFeed)
+            return true;
+        // Carriage return: a line feed right after it, possibly at the start
+        // of the next chunk, is part of the line end.
         if (pos_ == end_ && !Fill()) {
             fileEnd_ = true;
             return true;
@@ -136,16 +144,56 @@ bool ImportFileReader::NextLine(std::string* line)
     }
 }
 
+bool ImportFileReader::NextRecord(std::string* line)
+{
+    if (pendingEmpty_ > 0) {
+        --pendingEmpty_;
+        ++lineNumber_;
+        return true;
+    }
+    if (haveHeld_) {
+        haveHeld_ = false;
+        if (line)
+            line->swap(held_);
+        held_.clear();
+        ++lineNumber_;
+        return true;
+    }
+    const std::size_t before = line ? line->size() : 0;
+    if (!NextLine(line))
+        return false;
+    if (!line || line->size() != before) {
+        // A line with bytes, or a skipped one, whatever it held.
+        ++lineNumber_;
+        return true;
+    }
+    // An empty line is a record only when a line with bytes follows it; the
+    // run of empty lines is counted, not kept.
+    long long empties = 1;
+    for (;;) {
+        held_.clear();
+        if (!NextLine(&held_))
+            return false;  // empty lines up to the end: no records
+        if (!held_.empty())
+            break;
+        ++empties;
+    }
+    haveHeld_ = true;
+    pendingEmpty_ = empties - 1;
+    ++lineNumber_;
+    return true;
+}
+
 bool ImportFileReader::ReadLine(std::string& line)
 {
     line.clear();
-    return NextLine(&line);
+    return NextRecord(&line);
 }
 
 int ImportFileReader::SkipLines(int count)
 {
     int skipped = 0;
-    while (skipped < count && NextLine(nullptr))
+    while (skipped < count && NextRecord(nullptr))
         ++skipped;
     return skipped;
 }

@@ -3,18 +3,21 @@
 // Reading an import file line by line.
 //
 // The personnel system delivers its files as single-byte text. Every byte is
-// kept as one character of the line, exactly as read: no character set is
-// assumed and nothing is converted. The line structure is:
+// kept as one character of the line, exactly as read: the reader converts
+// nothing (the imports read the bytes as Windows-1252, windows1252.h). The
+// line structure is:
 //
 //   - a carriage return (13) ends a line; a line feed (10) directly after it
 //     belongs to that line end;
-//   - a line feed anywhere else is an ordinary character of the line;
+//   - a line feed that does not follow a carriage return ends a line too, so
+//     files written on Unix systems read line by line;
 //   - a byte 26 (^Z, the old DOS end-of-file mark) ends the file, as does the
 //     end of the data; whatever follows a 26 is never read;
 //   - the last line is a record even without a line end, but a line end at
 //     the very end of the file does not start a further record;
-//   - an empty line is a record (a file ending in two line ends has one empty
-//     record at the end; an empty file has none).
+//   - an empty line between records is a record (whose fields are all
+//     empty), but empty lines at the end of the file are not: a file ending
+//     in two line ends has no empty record at its end.
 //
 // The reader pulls the data through a buffer of fixed size, so its memory
 // does not depend on the size of the file. Only the line handed to the caller
@@ -63,11 +66,15 @@ public:
     // returned before stay valid.
     bool ReadLine(std::string& line);
 
-    // Reads and discards up to count lines. A count of 0 or less skips
-    // nothing; skipping stops early at the end of the file. Returns the
-    // number of lines skipped. Skipped lines are not collected, so a long
-    // header costs no memory.
+    // Reads and discards up to count lines, empty ones included. A count of 0
+    // or less skips nothing; skipping stops early at the end of the file.
+    // Returns the number of lines skipped. Skipped lines are not collected,
+    // so a long header costs no memory.
     int SkipLines(int count);
+
+    // The number of the line last read or skipped, counted from 1 at the
+    // start of the file as an editor counts them; 0 before the first.
+    long long LineNumber() const { return lineNumber_; }
 
     // Size of the internal buffer. It is fixed at construction and never
     // grows, whatever the file holds.
@@ -83,8 +90,12 @@ private:
     // Makes at least one unread byte available unless the data is at its
     // end. Returns false at the end of the data.
     bool Fill();
-    // Reads one line; appends its bytes to line when line is not null.
+    // Reads one line of the file, empty or not; appends its bytes to line
+    // when line is not null.
     bool NextLine(std::string* line);
+    // The next line for the caller: NextLine, except that a run of empty
+    // lines is handed out only once a line with bytes follows it.
+    bool NextRecord(std::string* line);
 
     std::string name_;
     std::FILE* file_ = nullptr;
@@ -94,6 +105,12 @@ private:
     std::size_t end_ = 0;            // bytes of buffer_ holding data
     bool dataEnd_ = false;           // the source has no further bytes
     bool fileEnd_ = false;           // a 26 or the end of the data was met
+    long long lineNumber_ = 0;       // of the line last handed out
+    // A run of empty lines read ahead: how many of them are still to be handed
+    // out, and the line with bytes that ended the run.
+    long long pendingEmpty_ = 0;
+    bool haveHeld_ = false;
+    std::string held_;
 };
 
 // All records of in-memory data after skipping `skip` leading lines, read

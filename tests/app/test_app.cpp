@@ -168,7 +168,8 @@ TEST(MainScreen, EmployeeImportWarnsOfNewDepartmentsAndShowsErrors)
     fx.write(fx.employeeFile, {fx.line("E2", "B", "31/12/1990", "NEW")});
     w.action("EmployeeData1")->trigger();
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].text, QString("'31/12/1990' is not a valid date"));
+    EXPECT_EQ(boxes.shown[1].text,
+              QStringLiteral("Line 1 of %1, employee ID \"E2\": '31/12/1990' is not a valid date").arg(fx.employeeFile));
     EXPECT_EQ(boxes.shown[1].title, QString("Orvanta"));
     EXPECT_TRUE(w.Label1->isHidden());
     EXPECT_FALSE(w.Animate1->active());
@@ -176,6 +177,17 @@ TEST(MainScreen, EmployeeImportWarnsOfNewDepartmentsAndShowsErrors)
     fx.write(fx.awardFile, {"P5\tPin"});
     w.action("Awards1")->trigger();
     EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(fx.count("award.db"), 1);
+
+    // A file that is not there is named, for either import, and nothing changes.
+    QFile::remove(fx.employeeFile);
+    QFile::remove(fx.awardFile);
+    w.action("EmployeeData1")->trigger();
+    w.action("Awards1")->trigger();
+    ASSERT_EQ(boxes.shown.size(), 4u);
+    EXPECT_EQ(boxes.shown[2].text, QStringLiteral("File not found: %1").arg(fx.employeeFile));
+    EXPECT_EQ(boxes.shown[3].text, QStringLiteral("File not found: %1").arg(fx.awardFile));
+    EXPECT_TRUE(w.Label1->isHidden());
     EXPECT_EQ(fx.count("award.db"), 1);
 }
 

@@ -64,12 +64,28 @@ TEST_F(CliImportTest, ErrorExitsOneAfterTheRecordsBeforeAreStored)
     write(employeeFile, {line("E1", "A", "01/01/1990", "D"), line("E2", "B", "13/13/1990", "D")});
     const CliRun r = cli({"import", "employees"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, QString("'13/13/1990' is not a valid date\n"));
+    EXPECT_EQ(r.err, QStringLiteral("Line 2 of %1, employee ID \"E2\": '13/13/1990' is not a valid date\n").arg(employeeFile));
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(count("Employee.db"), 1);
 
     EXPECT_EQ(cli({"import"}).status, 2);
     EXPECT_EQ(cli({"import", "everything"}).status, 2);
+}
+
+TEST_F(CliImportTest, MissingFileExitsOneAndChangesNothing)
+{
+    sql(R"(Insert into "award.db" (AwardCode, AwardDesc) values ("OLD", "Old pin"))");
+    const QString absent = tmp.file(QStringLiteral("absent.txt"));
+    setting("EmpFileName", QStringLiteral("\"%1\"").arg(absent));
+    setting("AwardFileName", QStringLiteral("\"%1\"").arg(absent));
+    for (const char* what : {"employees", "awards"}) {
+        const CliRun r = cli({"import", what});
+        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_EQ(r.err, QStringLiteral("File not found: %1\n").arg(absent)) << what;
+        EXPECT_TRUE(r.out.isEmpty()) << what;
+    }
+    EXPECT_EQ(count("Employee.db"), 0);
+    EXPECT_EQ(count("award.db"), 1);
 }
 
 TEST_F(CliImportTest, KilledRunLeavesASoundDatabaseWithAPrefix)

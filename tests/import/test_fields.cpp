@@ -185,8 +185,8 @@ TEST(ExtractAwardFields, Fixture)
         {"B20", "Pen, \"\"Executive\"\" model"},
         {"C30", "Clock"},
         {"D40", ""},
-        {"E50", "Lamp\nshade"},
-        {"", ""},  // the empty line before the end of the file
+        {"E50", "Lamp"},   // the line feed inside the line ends it ...
+        {"shade", ""},     // ... and the empty line at the end is no record
     };
     EXPECT_EQ(got, expected);
 }
@@ -320,6 +320,63 @@ TEST(ExtractEmployeeFields, FixedWidthDosFixture)
         EXPECT_EQ(f[EmployeeField::Address1], "");
         EXPECT_EQ(f[EmployeeField::Label2], "");
     }
+}
+
+// ---- EmployeeLineSplitter --------------------------------------------------
+
+// The splitter finds the same 22 values as ExtractEmployeeFields, for layouts
+// that mix fixed-width and tab fields, take fields in any order or more than
+// once, and name fields the line does not have.
+TEST(EmployeeLineSplitter, AgreesWithExtractEmployeeFields)
+{
+    std::vector<EmployeeLayout> layouts;
+    EmployeeLayout inOrder;
+    for (std::size_t i = 0; i < kEmployeeFieldCount; ++i)
+        inOrder.pos[i] = {static_cast<int>(i) + 1, 0};
+    layouts.push_back(inOrder);
+    EmployeeLayout mixed;
+    for (std::size_t i = 0; i < kEmployeeFieldCount; ++i)
+        mixed.pos[i] = i % 3 == 0 ? FieldPos{static_cast<int>(i) * 2 + 1, 4}
+                                  : FieldPos{static_cast<int>(kEmployeeFieldCount - i), 0};
+    mixed[EmployeeField::Zip] = {1, 0};
+    mixed[EmployeeField::Label1] = {INT_MAX, 0};
+    mixed[EmployeeField::Label2] = {-4, 0};
+    mixed[EmployeeField::City] = {3, INT_MAX};
+    mixed[EmployeeField::State] = {2, -1};
+    layouts.push_back(mixed);
+    layouts.push_back(EmployeeLayout{});  // nothing delivered
+
+    const std::string lines[] = {
+        "",
+        "\t\t\t",
+        "one field only",
+        " 0042 \t\"Smith, Anne \"\t Ames \t\"50010 \"\t\"\t\"\"\t \"q\" ",
+        "a\tb\tc\td\te\tf\tg\th\ti\tj\tk\tl\tm\tn\to\tp\tq\tr\ts\tt\tu\tv\tw\tx",
+        "  \t  \t\xe9\x80\t\0\t",
+    };
+    for (std::size_t l = 0; l < layouts.size(); ++l) {
+        EmployeeLineSplitter splitter(layouts[l]);
+        for (const std::string& line : lines) {
+            const EmployeeFields expected = ExtractEmployeeFields(line, layouts[l]);
+            const auto& got = splitter.Split(line);
+            for (std::size_t i = 0; i < kEmployeeFieldCount; ++i)
+                EXPECT_EQ(std::string(got[i]), expected.value[i])
+                    << "layout " << l << ", field " << i + 1 << " of \"" << line << "\"";
+        }
+    }
+}
+
+TEST(EmployeeLineSplitter, ViewsPointIntoTheLine)
+{
+    EmployeeLayout layout;
+    layout[EmployeeField::EmployeeId] = {2, 0};
+    layout[EmployeeField::City] = {3, 0};
+    EmployeeLineSplitter splitter(layout);
+    const std::string line = "x\t  E7  \t Town ";
+    const auto& f = splitter.Split(line);
+    EXPECT_EQ(f[std::size_t(EmployeeField::EmployeeId)], "E7");
+    EXPECT_EQ(f[std::size_t(EmployeeField::City)], " Town ");
+    EXPECT_EQ(f[std::size_t(EmployeeField::City)].data(), line.data() + 9);
 }
 
 }  // namespace

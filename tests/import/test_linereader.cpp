@@ -100,14 +100,22 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LastLineWithoutLineEnd", "ABC", 0, {"ABC"}},
         LineCase{"CarriageReturns", "A\rB\r", 0, {"A", "B"}},
         LineCase{"CrLf", "A\r\nB\r\nC", 0, {"A", "B", "C"}},
-        LineCase{"LineFeedsOnlyAreOneLine", "A\nB\nC\n", 0, {"A\nB\nC\n"}},
-        LineCase{"LineFeedBeforeCrIsText", "A\n\rB", 0, {"A\n", "B"}},
-        LineCase{"OnlyOneLineFeedBelongsToLineEnd", "A\r\n\nB", 0, {"A", "\nB"}},
+        LineCase{"LineFeedsOnly", "A\nB\nC\n", 0, {"A", "B", "C"}},
+        LineCase{"LineFeedsOnlyWithoutLastLineEnd", "A\nB", 0, {"A", "B"}},
+        LineCase{"MixedLineEnds", "A\r\nB\nC\rD", 0, {"A", "B", "C", "D"}},
+        LineCase{"LineFeedThenCrAreTwoLineEnds", "A\n\rB", 0, {"A", "", "B"}},
+        LineCase{"OnlyOneLineFeedBelongsToCrLf", "A\r\n\nB", 0, {"A", "", "B"}},
         LineCase{"CrCrIsEmptyLine", "A\r\rB", 0, {"A", "", "B"}},
         LineCase{"EmptyLinesInside", "A\r\n\r\n\r\nB", 0, {"A", "", "", "B"}},
-        LineCase{"TwoLineEndsAtEndGiveOneEmptyRecord", "A\r\n\r\n", 0, {"A", ""}},
-        LineCase{"OnlyALineEnd", "\r\n", 0, {""}},
-        LineCase{"OnlyACarriageReturn", "\r", 0, {""}},
+        LineCase{"EmptyLinesInsideWithLineFeeds", "A\n\n\nB\n", 0, {"A", "", "", "B"}},
+        LineCase{"TwoLineEndsAtEndGiveNoEmptyRecord", "A\r\n\r\n", 0, {"A"}},
+        LineCase{"ManyEmptyLinesAtEnd", "A\r\nB\r\n\r\n\n\r\r\n", 0, {"A", "B"}},
+        LineCase{"EmptyLinesAtEndBeforeCtrlZ", "A\r\n\r\n\r\n\x1a" "B", 0, {"A"}},
+        LineCase{"EmptyLinesAtEndAfterSpacesAreKept", "A\r\n\r\n \r\n\r\n", 0, {"A", "", " "}},
+        LineCase{"OnlyALineEnd", "\r\n", 0, {}},
+        LineCase{"OnlyACarriageReturn", "\r", 0, {}},
+        LineCase{"OnlyLineFeeds", "\n\n", 0, {}},
+        LineCase{"EmptyLinesFirst", "\r\n\nA", 0, {"", "", "A"}},
         LineCase{"CtrlZInsideLineEndsFile", "A\r\nB\x1a" "C\r\nD", 0, {"A", "B"}},
         LineCase{"CtrlZAtLineStartEndsFile", "A\r\n\x1a\r\nB", 0, {"A"}},
         LineCase{"CtrlZAfterLastLineEnd", "A\r\n\x1a", 0, {"A"}},
@@ -116,12 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NulAndHighBytesKept", "A\0B\r\n\xe9\xff\x7f\r"s, 0, {"A\0B"s, "\xe9\xff\x7f"}},
         LineCase{"TabsAndSpacesKept", " \tA \t\r\n", 0, {" \tA \t"}},
         LineCase{"SkipHeader", "Header\r\nOne\r\nTwo\r\nThree\r\n", 1, {"One", "Two", "Three"}},
+        LineCase{"SkipHeaderWithLineFeeds", "Header\nOne\nTwo\n", 1, {"One", "Two"}},
         LineCase{"SkipZero", "A\r\nB", 0, {"A", "B"}},
         LineCase{"SkipNegativeSkipsNothing", "A\r\nB", -3, {"A", "B"}},
         LineCase{"SkipCountsEmptyLines", "\r\n\r\nA", 2, {"A"}},
+        LineCase{"SkipCountsOneOfEmptyLines", "\r\n\r\nA", 1, {"", "A"}},
         LineCase{"SkipPastEnd", "A\r\nB", 5, {}},
         LineCase{"SkipStopsAtCtrlZ", "H\r\n\x1aX\r\nY\r\nZ", 3, {}},
-        LineCase{"SkipLeavesLfOfCrLf", "H\r\n\nA", 1, {"\nA"}}),
+        LineCase{"SkipLeavesEmptyLineAfterCrLf", "H\r\n\nA", 1, {"", "A"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImportFileReader, SkipLinesReportsHowManyWereSkipped)
@@ -138,6 +148,26 @@ TEST(ImportFileReader, SkipLinesReportsHowManyWereSkipped)
 TEST(ImportFileReader, ReadImportLinesSkipsAndSplits)
 {
     EXPECT_EQ(ReadImportLines("H\r\nA\rB\x1a" "C", 1), (Lines{"A", "B"}));
+}
+
+// Line numbers count every line of the file as an editor does: skipped ones,
+// empty ones and every kind of line end; an error message names them.
+TEST(ImportFileReader, LineNumbersCountEveryLine)
+{
+    for (std::size_t bufferSize : {std::size_t{1}, std::size_t{4}, ImportFileReader::kDefaultBufferSize}) {
+        SCOPED_TRACE("buffer size " + std::to_string(bufferSize));
+        auto reader = ImportFileReader::FromMemory("H1\r\nH2\nA\r\n\n\r\nB\rC\n\n\r\n", bufferSize);
+        EXPECT_EQ(reader.LineNumber(), 0);
+        EXPECT_EQ(reader.SkipLines(2), 2);
+        EXPECT_EQ(reader.LineNumber(), 2);
+        std::vector<std::pair<std::string, long long>> got;
+        std::string line;
+        while (reader.ReadLine(line))
+            got.emplace_back(line, reader.LineNumber());
+        const std::vector<std::pair<std::string, long long>> expected = {
+            {"A", 3}, {"", 4}, {"", 5}, {"B", 6}, {"C", 7}};
+        EXPECT_EQ(got, expected);
+    }
 }
 
 // ---- Files -----------------------------------------------------------------
@@ -160,9 +190,7 @@ TEST(ImportFileReader, MissingFileThrowsWithNameAndReason)
         ImportFileReader reader(path);
         FAIL() << "opening a missing file did not throw";
     } catch (const Error& e) {
-        const std::string message = e.what();
-        EXPECT_NE(message.find(path), std::string::npos) << message;
-        EXPECT_NE(message.find("File not found"), std::string::npos) << message;
+        EXPECT_EQ(std::string(e.what()), "File not found: " + path);
     }
 }
 
@@ -194,8 +222,10 @@ TEST(ImportFileReader, FileReadsLikeMemory)
     ImportFileReader file(ORVANTA_IMPORT_FIXTURES "/awards_tab_quoted.txt", 5);
     const Lines fromFile = ReadAll(file, 1);
     EXPECT_EQ(fromFile, ReadImportLines(bytes, 1));
+    // The lone line feed inside the last record ends a line too; the empty
+    // line at the end is no record.
     EXPECT_EQ(fromFile, (Lines{"A10\t\"Gold Watch\"", "B20\t\"Pen, \"\"Executive\"\" model\"",
-                               " C30 \t Clock ", "D40\t", "E50\tLamp\nshade", ""}));
+                               " C30 \t Clock ", "D40\t", "E50\tLamp", "shade"}));
 }
 
 // ---- Size and memory -------------------------------------------------------
@@ -277,22 +307,24 @@ TEST(ImportFileReader, BinaryNoise)
     std::replace(noise.begin(), noise.begin() + eofAt, '\x1a', '\x1b');
     noise[eofAt] = '\x1a';
 
-    // What the records must add up to, counted from the bytes before the 26.
+    // What the records must add up to, counted from the bytes before the 26:
+    // every line end (CR LF, CR or LF) and the lines between them, less the
+    // empty lines at the end.
     const std::string_view text(noise.data(), eofAt);
-    std::size_t lineEndBytes = 0;
-    std::size_t lineEnds = 0;
+    std::vector<std::size_t> lineLengths;
+    std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r')
+        if (text[i] != '\r' && text[i] != '\n')
             continue;
-        ++lineEnds;
-        ++lineEndBytes;
-        if (i + 1 < text.size() && text[i + 1] == '\n') {
-            ++lineEndBytes;
+        lineLengths.push_back(i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
-        }
+        start = i + 1;
     }
-    const bool endsWithLineEnd = text.back() == '\r' || text.ends_with("\r\n");
-    const std::size_t expectedRecords = lineEnds + (endsWithLineEnd ? 0 : 1);
+    if (start < text.size())
+        lineLengths.push_back(text.size() - start);
+    while (!lineLengths.empty() && lineLengths.back() == 0)
+        lineLengths.pop_back();
 
     TempDir dir;
     const fs::path path = dir.File("noise.bin");
@@ -301,13 +333,12 @@ TEST(ImportFileReader, BinaryNoise)
     const Lines lines = ReadAll(reader, 0);
     EXPECT_EQ(reader.BufferCapacity(), ImportFileReader::kDefaultBufferSize);
 
-    EXPECT_EQ(lines.size(), expectedRecords);
-    std::size_t recordBytes = 0;
+    std::vector<std::size_t> lengths;
     for (const std::string& line : lines) {
-        recordBytes += line.size();
-        EXPECT_EQ(line.find_first_of("\r\x1a"), std::string::npos);
+        lengths.push_back(line.size());
+        EXPECT_EQ(line.find_first_of(std::string("\r\n\x1a")), std::string::npos);
     }
-    EXPECT_EQ(recordBytes + lineEndBytes, eofAt);
+    EXPECT_EQ(lengths, lineLengths);
     // Chunk boundaries at odd places change nothing.
     EXPECT_EQ(lines, ReadMemory(noise, 0, 7));
 }
