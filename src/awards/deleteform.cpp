@@ -68,10 +68,15 @@ TDeleteForm::TDeleteForm(TDataModule2& dm, QWidget* parent)
     CancelB->setObjectName(QStringLiteral("CancelB"));
     DeleteB = new QPushButton(QStringLiteral("Delete"), this);
     DeleteB->setObjectName(QStringLiteral("DeleteB"));
-    // Delete asks no question, so Enter in a box must not start it.
+    // Enter in a box must not start a delete.
     DeleteB->setAutoDefault(false);
     CancelB->setDefault(true);
     connect(DeleteB, &QPushButton::clicked, this, [this] { DeleteBClick(); });
+    // With every row going, month and year choose nothing.
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool all) {
+        Period->ComboBox1->setEnabled(!all);
+        Period->SpinEdit1->setEnabled(!all);
+    });
     connect(CancelB, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -104,8 +109,17 @@ void TDeleteForm::DeleteBClick()
         request.monthText = Period->ComboBox1->currentText();
         request.awardYearText = Period->SpinEdit1->text();
         request.deleteAllData = CheckBox1->isChecked();
+        // Nothing goes without a question that names what will go; No is
+        // the default answer, and the dialog stays open for another choice.
+        const DeletePreview preview = previewDelete(request, dm_);
+        if (preview.question.isEmpty()) {
+            showMessage(this, preview.nothing, QStringLiteral("Orvanta"), MsgIcon::Information);
+            return;
+        }
+        if (!askBeforeDestroying(this, preview.question))
+            return;
         AnimationProgress progress(Animate1);
-        runDelete(request, dm_, &progress);
+        LastResult = runDelete(request, dm_, &progress);
         accept();
     });
 }

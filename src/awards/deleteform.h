@@ -1,5 +1,6 @@
 #pragma once
 
+#include "awards/deleteperiod.h"
 #include "awards/perioddialog.h"
 
 
@@ -13,9 +14,10 @@ class PeriodControls;
 
 // "Delete Orvanta Data": removes the employees of an award period, of every
 // location type, with their award records, or with "Delete All Data" every row
-// of both tables. No question before, no message after. Created once and
-// hidden, never destroyed: the month and the "Delete All Data" tick last for
-// the run.
+// of both tables. It asks first, naming how many employees will go (No is the
+// default), and says afterwards what went. Created once and hidden, never
+// destroyed: the month and the "Delete All Data" tick last for the run; while
+// that box is ticked the month and year boxes are greyed.
 class TDeleteForm : public TPeriodDialog {
     Q_OBJECT
 public:
@@ -31,6 +33,7 @@ public:
     QPushButton* DeleteB = nullptr;
     QCheckBox* CheckBox1 = nullptr;     // "Delete All Data"
     MovingPicture* Animate1 = nullptr;  // runs while the statements run
+    DeleteResult LastResult;            // what the last request removed
 
 
 };

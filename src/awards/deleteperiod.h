@@ -19,6 +19,7 @@ struct DeleteRequest {
 struct DeleteResult {
     int awardRecords = 0;  // rows removed from EmpAward.db
     int employees = 0;     // rows removed from Employee.db
+    QString backup;        // the copy of the database taken before (file name)
 };
 
 // The two DELETE statements of a request, award records first, each as its
@@ -29,6 +30,20 @@ struct DeleteStatements {
     QStringList employees;
 };
 DeleteStatements deleteStatements(bool deleteAllData, const QString& milestoneYears, const QString& monthNumber);
+
+// What a delete request would remove, counted before anything is removed
+// (the same conditions as its statements), and the question to ask first:
+// "Delete the 3 employees of February 2026 and their award records?" or
+// "Delete ALL 36 employees and their award records?". Reads the month and the
+// award year as runDelete does, so their errors come before the question.
+struct DeletePreview {
+    int employees = 0;
+    int awardRecords = 0;
+    QString period;      // "February 2026", "2026"; empty for all data
+    QString question;    // empty when there is nothing to delete
+    QString nothing;     // what to say instead when there is nothing to delete
+};
+DeletePreview previewDelete(const DeleteRequest& request, TDataModule2& dm);
 
 // DeleteBClick without its dialog. Reads the month number and the award year
 // (also with "Delete All Data" ticked, so the year text must be an integer

@@ -1,6 +1,8 @@
 #include "import/imports.h"
 
+
 #include "common/error.h"
+#include "data/backups.h"
 #include "common/progress.h"
 #include "data/convert.h"
 #include "data/datamodule.h"
@@ -545,6 +547,8 @@ long long EmployeeImport::run(RequestProgress* progressSink)
     Database& db = dm_.MasterDatabase;
     if (!db.isOpen())
         throw Error("The database is not open");
+    // The way back: the database as it was, before the first record is written.
+    backup = Backups(db).take(QStringLiteral("employee-import")).name;
     // The statements live as long as the run.
     Run r(db.handle(), layout, defaultLocation, dm_.DefaultWorkLocCodeID, dm_.DefaultBillingLocCodeID);
 
@@ -644,6 +648,8 @@ long long AwardImport::run(RequestProgress* progressSink)
     // The delete and every record are one transaction: a run that fails, or
     // a file that cannot be read to its end, leaves the catalogue as it was.
     Database& db = dm_.MasterDatabase;
+    // The way back: the catalogue as it was, before it is emptied.
+    backup = Backups(db).take(QStringLiteral("award-import")).name;
     Table& awards = dm_.AwardTable;
     db.beginTransaction();
     try {

@@ -34,6 +34,7 @@ public:
 
     bool NewDepartmentsAdded = false;
     long long recordsImported = 0;
+    QString backup;  // the copy of the database taken before the first record (file name)
 
     // Rewrites a service date as the update path reads it: "-" becomes "/",
     // and a leading four-digit year moves to the end (2001-05-14 -> 05/14/2001).
@@ -54,6 +55,7 @@ public:
     explicit AwardImport(TDataModule2& dm) : dm_(dm) {}
     long long run(RequestProgress* progress = nullptr);
     long long recordsImported = 0;
+    QString backup;  // the copy of the database taken before the catalogue was emptied
 
 private:
     TDataModule2& dm_;

@@ -293,19 +293,69 @@ TEST_F(DialogTest, DeleteFormDeletesAndCloses)
     form.show();
     form.Period->SpinEdit1->setText("1999");
     form.Period->ComboBox1->setCurrentText("March");
+    messages.answers.push_back(MsgResult::Yes);
     form.DeleteB->click();
-    EXPECT_EQ(messages.shown.size(), 0u);
+    // Asked first, naming what goes, with No as the default answer.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QString("Delete the 1 employee of March 1999 and their award records?"));
+    EXPECT_EQ(messages.shown[0].title, QString("Orvanta"));
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(messages.shown[0].defaultButton, MsgResult::No);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_FALSE(form.Animate1->isVisible());
     EXPECT_FALSE(form.Animate1->active());
     EXPECT_EQ(db.employeeIds(), QStringList());
     EXPECT_EQ(db.awardIds(), QStringList());
+    EXPECT_EQ(form.LastResult.employees, 1);
+    EXPECT_TRUE(form.LastResult.backup.endsWith("-period-delete.sqlite3")) << form.LastResult.backup.toStdString();
+}
+
+// Deleting used to need one click, and a "Delete All Data" tick left from an
+// earlier delete emptied both tables on the next press with nothing shown.
+TEST_F(DialogTest, DeleteAsksFirstAndNoKeepsEveryRow)
+{
+    TDeleteForm form(*db.dm);
+    form.show();
+    activate(form);
+    form.Period->SpinEdit1->setText("1999");
+    form.Period->ComboBox1->setCurrentText("March");
+
+    messages.answers.push_back(MsgResult::No);
+    form.DeleteB->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(form.isVisible());                       // still open for another choice
+    EXPECT_EQ(db.employeeIds(), QStringList{"1001"});
+    EXPECT_EQ(db.awardIds(), QStringList{"1001"});
+
+    // "Delete All Data" greys the month and year, and names every row.
+    form.CheckBox1->setChecked(true);
+    EXPECT_FALSE(form.Period->ComboBox1->isEnabled());
+    EXPECT_FALSE(form.Period->SpinEdit1->isEnabled());
+    messages.shown.clear();
+    messages.answers.push_back(MsgResult::No);
+    form.DeleteB->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QString("Delete ALL 1 employee and their award records?"));
+    EXPECT_EQ(db.employeeIds(), QStringList{"1001"});
+    form.CheckBox1->setChecked(false);
+    EXPECT_TRUE(form.Period->ComboBox1->isEnabled());
+    EXPECT_TRUE(form.Period->SpinEdit1->isEnabled());
+
+    // A period without employees says so and deletes nothing.
+    messages.shown.clear();
+    form.Period->ComboBox1->setCurrentText("April");
+    form.DeleteB->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QString("There are no employees of April 1999 to delete."));
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::Ok);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(db.employeeIds(), QStringList{"1001"});
 }
 
 TEST_F(DialogTest, EnterInTheDeleteFormCancels)
 {
-    // No question comes before a delete, so Enter in a box does not start one.
+    // Enter in a box cancels; it never starts a delete.
     TDeleteForm form(*db.dm);
     form.show();
     form.Period->SpinEdit1->setText("1999");
