@@ -16,7 +16,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"init", cmdInit, "  init                         create the database and its tables when missing\n"},
+    {"init", cmdInit,
+     "  init                         create the database (and its folder) when missing\n"},
     {"settings", cmdSettings,
      "  settings show                list the settings record, one FIELD=VALUE a line\n"
      "  settings set FIELD=VALUE...  store values into the settings record\n"},
@@ -42,6 +43,12 @@ const Command kCommands[] = {
     {"import", cmdImport,
      "  import employees             import the employee file named in the settings\n"
      "  import awards                replace the award catalogue from the award file\n"},
+    {"backups", cmdBackups,
+     "  backups                      list the copies of the database taken before every\n"
+     "                               delete and import (the newest 20 are kept)\n"},
+    {"restore", cmdRestore,
+     "  restore NAME                 put a backup back (the current data is backed up\n"
+     "                               first, so a restore can be undone)\n"},
 };
 
 QString usage()

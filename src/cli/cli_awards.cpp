@@ -68,7 +68,8 @@ int cmdDelete(CliContext& ctx, const QStringList& args)
     request.monthText = a.value(QStringLiteral("--month"), QStringLiteral("Whole Year"));
     request.deleteAllData = a.has(QStringLiteral("--all"));
     const DeleteResult r = runDelete(request, ctx.module(), nullptr);
-    ctx.out << "employees deleted: " << r.employees << "\naward records deleted: " << r.awardRecords << "\n";
+    ctx.out << "employees deleted: " << r.employees << "\naward records deleted: " << r.awardRecords
+            << "\nbackup taken before: " << r.backup << "\n";
     return 0;
 }
 

@@ -7,12 +7,19 @@
 #include "data/query.h"
 #include "data/schema.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace orvanta {
 
 int cmdInit(CliContext& ctx, const QStringList& args)
 {
     if (!args.isEmpty())
         throw UsageError{QStringLiteral("init takes no arguments")};
+    // A new office starts with a folder of its own.
+    if (!ctx.databaseDirectory.isEmpty() && !QFileInfo::exists(ctx.databaseDirectory)
+        && !QDir().mkpath(ctx.databaseDirectory))
+        throw Error(QStringLiteral("Cannot make the database folder %1").arg(ctx.databaseDirectory).toStdString());
     ctx.out << ctx.module().MasterDatabase.filePath() << "\n";
     return 0;
 }

@@ -57,5 +57,7 @@ int cmdDelete(CliContext& ctx, const QStringList& args);
 int cmdImport(CliContext& ctx, const QStringList& args);
 int cmdExport(CliContext& ctx, const QStringList& args);
 int cmdPrint(CliContext& ctx, const QStringList& args);
+int cmdBackups(CliContext& ctx, const QStringList& args);
+int cmdRestore(CliContext& ctx, const QStringList& args);
 
 }  // namespace orvanta

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,9 +100,33 @@ TEST_F(CliTest, ErrorsAndUsage)
     QString out, err;
     QTextStream o(&out), e(&err);
     EXPECT_EQ(runCli({"--db"}, o, e), 2);
-    EXPECT_EQ(runCli({"--db", "/nonexistent/place", "init"}, o, e), 1);
+    // Other commands do not make a folder that is not there.
+    const QString missing = QDir(dir.path()).filePath("missing/place");
+    EXPECT_EQ(runCli({"--db", missing, "settings", "show"}, o, e), 1);
     e.flush();
     EXPECT_TRUE(err.contains("does not exist")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A new office starts with "init" on a folder that does not exist yet.
+TEST_F(CliTest, InitMakesAMissingFolder)
+{
+    const QString fresh = QDir(dir.path()).filePath("office/awards");
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    EXPECT_EQ(runCli({"--db", fresh, "init"}, o, e), 0);
+    o.flush();
+    EXPECT_EQ(out, QDir(fresh).filePath("awards.sqlite3") + u'\n');
+    EXPECT_TRUE(QFileInfo::exists(QDir(fresh).filePath("awards.sqlite3")));
+
+    // A folder that cannot be made (a file is in the way) is named.
+    QFile blocker(QDir(dir.path()).filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    out.clear();
+    EXPECT_EQ(runCli({"--db", blocker.fileName() + "/sub", "init"}, o, e), 1);
+    e.flush();
+    EXPECT_TRUE(err.contains("Cannot make the database folder")) << err.toStdString();
 }
 
 }  // namespace

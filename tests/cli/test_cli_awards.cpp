@@ -107,7 +107,9 @@ TEST_F(CliAwardsTest, DeleteByPeriodOrAll)
 {
     CliRun r = cli({"delete", "--year", "1999", "--month", "March"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QString("employees deleted: 1\naward records deleted: 1\n"));
+    EXPECT_TRUE(r.out.startsWith("employees deleted: 1\naward records deleted: 1\nbackup taken before: awards-"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith("-period-delete.sqlite3\n")) << r.out.toStdString();
     EXPECT_EQ(employees(), QString("EmployeeID\n1\n3\n"));
     EXPECT_EQ(awards(), QString("EmployeeID\n1\n3\n"));
 
@@ -125,6 +127,33 @@ TEST_F(CliAwardsTest, DeleteByPeriodOrAll)
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(employees(), QString("EmployeeID\n"));
     EXPECT_EQ(awards(), QString("EmployeeID\n"));
+}
+
+TEST_F(CliAwardsTest, BackupsListAndRestoreUndoesADelete)
+{
+    const QString before = employees() + awards();
+    CliRun r = cli({"delete", "--year", "1999", "--all"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_EQ(employees(), QString("EmployeeID\n"));
+
+    r = cli({"backups"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_EQ(lines[0], QString("NAME\tTAKEN\tBEFORE\tBYTES"));
+    const QStringList fields = lines[1].split(u'\t');
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fields[2], QString("period-delete"));
+
+    r = cli({"restore", fields[0]});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("restored " + fields[0])) << r.out.toStdString();
+    EXPECT_EQ(employees() + awards(), before);
+
+    r = cli({"restore", "awards-19990101-000000-nothing.sqlite3"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.startsWith("There is no backup")) << r.err.toStdString();
+    EXPECT_EQ(cli({"restore"}).status, 2);
 }
 
 }  // namespace
