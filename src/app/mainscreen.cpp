@@ -2,6 +2,7 @@
 
 #include "widgets/messages.h"
 #include "widgets/pictures.h"
+#include "widgets/statusline.h"
 #include "data/database.h"
 #include "data/datamodule.h"
 #include "common/progress.h"
@@ -83,11 +84,31 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent)
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1Text = new QLabel(QStringLiteral("Orvanta - service award records"), this);
     statusBar()->addWidget(StatusBar1Text, 1);
+    // Which database is open, always in view.
+    DatabaseText = new QLabel(this);
+    DatabaseText->setObjectName(QStringLiteral("DatabaseText"));
+    statusBar()->addPermanentWidget(DatabaseText);
+    // What the last request did ("18 records written to ...") replaces the
+    // fixed line until the next one.
+    setStatusLineHandler([this](const QString& text) { StatusBar1Text->setText(text); });
 
     wire(QStringLiteral("Exit1"), [this] { close(); });
     wire(QStringLiteral("EmployeeData1"), [this] { EmployeeData1Click(); });
     wire(QStringLiteral("Awards1"), [this] { Awards1Click(); });
     FormCreate();
+}
+
+TMainScreen::~TMainScreen()
+{
+    setStatusLineHandler({});
+}
+
+void TMainScreen::setDataModule(TDataModule2* dm)
+{
+    dm_ = dm;
+    const QString folder = dm_ ? QDir::toNativeSeparators(dm_->MasterDatabase.directory()) : QString();
+    DatabaseText->setText(folder.isEmpty() ? QString() : QStringLiteral("Database: %1").arg(folder));
+    DatabaseText->setToolTip(dm_ ? dm_->MasterDatabase.filePath() : QString());
 }
 
 void TMainScreen::buildMenu(QWidget* parentMenu, const std::vector<MenuEntry>& entries)
@@ -223,6 +244,7 @@ void TMainScreen::EmployeeData1Click()
         throw;
     }
     NewDepartmentsAdded = run.NewDepartmentsAdded;
+    reportStatus(run.summary());
     if (NewDepartmentsAdded)
         showMessage(this, QStringLiteral("New Departments Added"), QStringLiteral("Warning"), MsgIcon::Warning);
 }
@@ -232,7 +254,9 @@ void TMainScreen::Awards1Click()
     if (!dm_)
         return;
     MainScreenProgress progress(*this);
-    AwardImport(*dm_).run(&progress);
+    AwardImport run(*dm_);
+    run.run(&progress);
+    reportStatus(run.summary());
 }
 
 void TMainScreen::ShowProgress(const QString& text)

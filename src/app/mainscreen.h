@@ -33,8 +33,10 @@ class TMainScreen : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainScreen(QWidget* parent = nullptr);
+    ~TMainScreen() override;
 
-    void setDataModule(TDataModule2* dm) { dm_ = dm; }
+    // The shared data module; the status bar names its database folder.
+    void setDataModule(TDataModule2* dm);
     TDataModule2* dataModule() const { return dm_; }
 
     QAction* action(const QString& itemName) const;
@@ -53,6 +55,7 @@ public:
     QLabel* Label1 = nullptr;
     MovingPicture* Animate1 = nullptr;
     QLabel* StatusBar1Text = nullptr;
+    QLabel* DatabaseText = nullptr;     // "Database: /folder", at the right of the status bar
 
     // Each time the window becomes active (also when a modal dialog closes).
     void FormActivate();

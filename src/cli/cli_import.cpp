@@ -52,11 +52,14 @@ int cmdImport(CliContext& ctx, const QStringList& args)
     TDataModule2& dm = ctx.module();
     CliProgress progress(ctx);
     if (args[0] == u"awards") {
-        AwardImport(dm).run(&progress);
+        AwardImport run(dm);
+        run.run(&progress);
+        ctx.out << run.summary() << "\n";
         return 0;
     }
     EmployeeImport run(dm);
     run.run(&progress);
+    ctx.out << run.summary() << "\n";
     if (run.NewDepartmentsAdded)
         ctx.out << "New Departments Added\n";
     return 0;

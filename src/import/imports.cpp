@@ -404,6 +404,14 @@ struct EmployeeImport::Run {
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
     std::unordered_map<std::string, std::pair<std::string, std::string>, Hash, std::equal_to<>> departments;
+
+    // What the stored records did: records done, employees written (added or
+    // changed) and added. A batch that is undone puts them back to where it
+    // began, and its replay counts again.
+    struct Counts {
+        long long records = 0, written = 0, added = 0;
+    };
+    Counts counts, atBatchStart;
 };
 
 namespace {
@@ -451,10 +459,12 @@ void EmployeeImport::Run::record(std::string_view line, bool& newDepartment)
     importEmployee();
     if (importDepartment())
         newDepartment = true;
+    ++counts.records;
 }
 
 void EmployeeImport::Run::beginBatch()
 {
+    atBatchStart = counts;
     rowsBefore = highestRow.integerResult();
     twoStep = rowsBefore > std::numeric_limits<sqlite3_int64>::max() - sqlite3_int64(2 * kCommitEvery);
 }
@@ -467,6 +477,9 @@ void EmployeeImport::Run::endBatch()
     // deleted before is taken over as it is.
     awardsOfNewEmployees.integer(1, rowsBefore);
     awardsOfNewEmployees.run();
+    // New rows are numbered one above the highest, so those of the batch are
+    // the rows above the number it began with.
+    counts.added += highestRow.integerResult() - rowsBefore;
 }
 
 void EmployeeImport::Run::importEmployee()
@@ -477,7 +490,7 @@ void EmployeeImport::Run::importEmployee()
     if (!twoStep) {
         for (std::size_t i = 0; i < kImportedCount; ++i)
             upsertEmployee.text(int(i + 1), value[i]);
-        upsertEmployee.run();
+        counts.written += upsertEmployee.run();   // 0 for a row that already held every value
         return;
     }
     for (std::size_t i = 0; i < kImportedCount; ++i)
@@ -485,11 +498,13 @@ void EmployeeImport::Run::importEmployee()
     if (insertEmployee.run() == 1) {
         insertAward.text(1, id);
         insertAward.run();
+        ++counts.written;
+        ++counts.added;
         return;
     }
     for (std::size_t i = 0; i < kImportedCount; ++i)
         updateEmployee.text(int(i + 1), value[i]);
-    updateEmployee.run();
+    counts.written += updateEmployee.run();
 }
 
 bool EmployeeImport::Run::importDepartment()
@@ -527,10 +542,40 @@ bool EmployeeImport::Run::importDepartment()
     return created;
 }
 
+namespace {
+QString recordsText(long long n, const char* what)
+{
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? "" : "s");
+}
+}  // namespace
+
+QString EmployeeImport::summary() const
+{
+    return QStringLiteral("%1 imported from %2: %3 new, %4 changed, %5 unchanged")
+        .arg(recordsText(recordsNew + recordsChanged + recordsUnchanged, "record"), fileName)
+        .arg(recordsNew)
+        .arg(recordsChanged)
+        .arg(recordsUnchanged);
+}
+
+QString AwardImport::summary() const
+{
+    return QStringLiteral("%1 imported from %2 (the catalogue replaced)")
+        .arg(recordsText(recordsImported, "award record"), fileName);
+}
+
+void EmployeeImport::takeCounts(const Run& r)
+{
+    recordsNew = r.counts.added;
+    recordsChanged = r.counts.written - r.counts.added;
+    recordsUnchanged = r.counts.records - r.counts.written;
+}
+
 long long EmployeeImport::run(RequestProgress* progressSink)
 {
     NewDepartmentsAdded = false;
     recordsImported = 0;
+    recordsNew = recordsChanged = recordsUnchanged = 0;
     ProgressScope progress(progressSink, QStringLiteral("Records Imported = 0"));
 
     const Record& s = currentSettings(dm_);
@@ -539,6 +584,7 @@ long long EmployeeImport::run(RequestProgress* progressSink)
         layout.pos[i] = settingsPos(s, kEmployeeFields[i].settings);
     const int skip = settingsInteger(s, "EmpLines");
     const QString fileName = settingsFileName(s, "EmpFileName");
+    this->fileName = fileName;
     const QString defaultLocation = s.text(u"DefaultLocation");
 
     ImportFileReader reader = openImportFile(fileName);
@@ -604,6 +650,7 @@ long long EmployeeImport::run(RequestProgress* progressSink)
             }
             db.rollback();
             NewDepartmentsAdded = newDepartmentsBefore;
+            r.counts = r.atBatchStart;
             r.departments.clear();  // what they remember was undone
             db.beginTransaction();
             try {
@@ -619,10 +666,12 @@ long long EmployeeImport::run(RequestProgress* progressSink)
             }
             db.commit();
             notify();
+            takeCounts(r);
             std::rethrow_exception(failure);
         }
         db.commit();
         notify();
+        takeCounts(r);
         for (std::string& line : batch)
             if (line.capacity() > kKeptLineCapacity)
                 std::string().swap(line);
@@ -641,6 +690,7 @@ long long AwardImport::run(RequestProgress* progressSink)
     const AwardLayout layout{settingsPos(s, kAwardCodePosNames), settingsPos(s, kAwardDescPosNames)};
     const int skip = settingsInteger(s, "AwardsLines");
     const QString fileName = settingsFileName(s, "AwardFileName");
+    this->fileName = fileName;
 
     ImportFileReader reader = openImportFile(fileName);
     reader.SkipLines(skip);

@@ -35,6 +35,16 @@ public:
     bool NewDepartmentsAdded = false;
     long long recordsImported = 0;
     QString backup;  // the copy of the database taken before the first record (file name)
+    // Of the records stored (also when a run stops at a failing record):
+    // employees added, employees whose stored values changed, and records
+    // that matched what was stored and wrote nothing.
+    long long recordsNew = 0;
+    long long recordsChanged = 0;
+    long long recordsUnchanged = 0;
+    QString fileName;  // the file the run read (from the settings)
+
+    // "120 records imported from /data/emp.txt: 3 new, 17 changed, 100 unchanged"
+    QString summary() const;
 
     // Rewrites a service date as the update path reads it: "-" becomes "/",
     // and a leading four-digit year moves to the end (2001-05-14 -> 05/14/2001).
@@ -42,6 +52,7 @@ public:
 
 private:
     struct Run;  // the statements and buffers of a run
+    void takeCounts(const Run& r);
 
     TDataModule2& dm_;
 };
@@ -56,6 +67,10 @@ public:
     long long run(RequestProgress* progress = nullptr);
     long long recordsImported = 0;
     QString backup;  // the copy of the database taken before the catalogue was emptied
+    QString fileName;  // the file the run read (from the settings)
+
+    // "12 award records imported from /data/awards.txt (the catalogue replaced)"
+    QString summary() const;
 
 private:
     TDataModule2& dm_;

@@ -45,17 +45,28 @@ TEST_F(CliImportTest, ImportsWithProgressAndTheNewDepartmentsNotice)
     write(employeeFile, employees(2500));
     CliRun r = cli({"import", "employees"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QString("New Departments Added\n"));
+    EXPECT_EQ(r.out, QStringLiteral("2500 records imported from %1: 2500 new, 0 changed, 0 unchanged\n"
+                                    "New Departments Added\n")
+                         .arg(employeeFile));
     EXPECT_EQ(r.err, QString("Records Imported = 1000\nRecords Imported = 2000\n"));
     EXPECT_EQ(count("Employee.db"), 2500);
 
+    // Again, with ten more records and three changed names, over batches of
+    // five thousand and more.
+    QList<QByteArray> again = employees(6010);
+    for (int i : {0, 1, 4000})
+        again[i] = line(QStringLiteral("E%1").arg(i + 1, 6, 10, QChar('0')), QStringLiteral("Renamed"),
+                        QStringLiteral("03/15/1979"), QStringLiteral("D%1").arg((i + 1) % 7));
+    write(employeeFile, again);
     r = cli({"import", "employees"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("6010 records imported from %1: 3510 new, 2 changed, 2498 unchanged\n")
+                         .arg(employeeFile));
 
     write(awardFile, {"P5\t5 Year Pin", "W10\tWatch"});
     r = cli({"import", "awards"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("2 award records imported from %1 (the catalogue replaced)\n").arg(awardFile));
     EXPECT_EQ(count("award.db"), 2);
 }
 

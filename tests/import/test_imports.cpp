@@ -348,6 +348,14 @@ TEST_F(EmployeeImportTest, NewEmployeesGetAwardRecordsAfterRowNumbersRanOut)
     EXPECT_EQ(one(R"(Select Name from "Employee.db" where EmployeeID = "E1")"), QString("A2"));
     EXPECT_EQ(one(R"(Select group_concat(EmployeeID) from (Select EmployeeID from "EmpAward.db" order by 1))"),
               QString("E1,E2"));
+    // The same counts on the two-step path.
+    EmployeeImport again(*dm);
+    write(employeeFile, {line("E1", "A2", "01/01/1990", "D"), line("E3", "C", "01/01/1990", "D"),
+                         line("OLD", "Renamed", "01/01/1990", "D")});
+    again.run();
+    EXPECT_EQ(again.recordsNew, 1);
+    EXPECT_EQ(again.recordsChanged, 1);
+    EXPECT_EQ(again.recordsUnchanged, 1);
 }
 
 TEST_F(EmployeeImportTest, BlankSettingsStopBeforeTheFileIsRead)
@@ -400,6 +408,11 @@ TEST_F(EmployeeImportTest, FailureAfterACommittedBatchKeepsExactlyTheRecordsBefo
     EXPECT_EQ(count("EmpAward.db"), 5300);
     EXPECT_EQ(one(R"(Select Name from "Employee.db" where EmployeeID = "E1")"), QString("Changed"));
     EXPECT_EQ(count("Depart.db"), 4);  // D0, D1, D2, D9; not D10
+    // The counts are those of the stored records: the batch undone at the
+    // failure and done again is counted once.
+    EXPECT_EQ(run.recordsNew, 5300);
+    EXPECT_EQ(run.recordsChanged, 1);
+    EXPECT_EQ(run.recordsUnchanged, 0);
 }
 
 TEST(ServiceDate, Normalisation)
