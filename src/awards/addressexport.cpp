@@ -300,11 +300,24 @@ QStringList exportSelectionLines(const PeriodSelection& v)
     return lines;
 }
 
+QString ExportResult::summary() const
+{
+    const char* kind = layout == ExportLayout::Workbook       ? "workbook"
+                       : layout == ExportLayout::TabDelimited ? "tab-delimited"
+                                                              : "fixed-width";
+    return QStringLiteral("%1 %2 %3 (%4)")
+        .arg(records == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(records),
+             appended ? QStringLiteral("appended to") : QStringLiteral("written to"), fileName,
+             QLatin1String(kind));
+}
+
 ExportResult runExport(const ExportRequest& request, TDataModule2& dm, TWorkbook& workbook,
                        RequestProgress* progress)
 {
     ExportResult result;
     result.layout = exportLayoutFor(request.fileName);
+    result.fileName = request.fileName;
+    result.appended = request.append;
     requireLocationChosen(request.period, PeriodDialog::Export);
 
     ProgressScope scope(progress, QStringLiteral("Exporting"));

@@ -106,6 +106,11 @@ struct ExportRequest {
 struct ExportResult {
     ExportLayout layout = ExportLayout::FixedWidth;
     long long records = 0;
+    QString fileName;
+    bool appended = false;
+
+    // "18 records written to /home/ann/awards.xls (workbook)"
+    QString summary() const;
 };
 
 // ExportBtnClick without its dialog: the layout, the location type check

@@ -2,6 +2,7 @@
 
 #include "widgets/messages.h"
 #include "widgets/pictures.h"
+#include "widgets/statusline.h"
 #include "awards/deleteperiod.h"
 #include "awards/periodcontrols.h"
 #include "data/datamodule.h"
@@ -120,6 +121,7 @@ void TDeleteForm::DeleteBClick()
             return;
         AnimationProgress progress(Animate1);
         LastResult = runDelete(request, dm_, &progress);
+        reportStatus(LastResult.summary());
         accept();
     });
 }

@@ -67,6 +67,14 @@ QString employeesText(int n)
 
 }  // namespace
 
+QString DeleteResult::summary() const
+{
+    return QStringLiteral("%1 and %2 deleted; the data as it was is in the backup %3")
+        .arg(employeesText(employees),
+             awardRecords == 1 ? QStringLiteral("1 award record") : QStringLiteral("%1 award records").arg(awardRecords),
+             backup);
+}
+
 DeletePreview previewDelete(const DeleteRequest& request, TDataModule2& dm)
 {
     const DeleteValues v = readDeleteValues(request);

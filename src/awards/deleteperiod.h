@@ -20,6 +20,9 @@ struct DeleteResult {
     int awardRecords = 0;  // rows removed from EmpAward.db
     int employees = 0;     // rows removed from Employee.db
     QString backup;        // the copy of the database taken before (file name)
+
+    // "3 employees and 3 award records deleted; backup awards-....sqlite3"
+    QString summary() const;
 };
 
 // The two DELETE statements of a request, award records first, each as its

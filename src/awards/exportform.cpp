@@ -2,6 +2,7 @@
 
 #include "widgets/labelprogress.h"
 #include "widgets/messages.h"
+#include "widgets/statusline.h"
 #include "awards/periodcontrols.h"
 #include "data/datamodule.h"
 #include "common/progress.h"
@@ -142,7 +143,7 @@ void TExportForm::ExportBtnClick()
         request.fileName = ExportFile->text();
         request.append = AppendFile->isChecked();
         LabelProgress progress(Label5, this);
-        runExport(request, dm_, Workbook, &progress);
+        reportStatus(runExport(request, dm_, Workbook, &progress).summary());
         accept();
     });
 }

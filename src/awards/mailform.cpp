@@ -2,6 +2,7 @@
 
 #include "widgets/labelprogress.h"
 #include "widgets/messages.h"
+#include "widgets/statusline.h"
 #include "awards/mailmerge.h"
 #include "awards/periodcontrols.h"
 #include "data/datamodule.h"
@@ -69,7 +70,14 @@ void TMailForm::ExportBClick()
 {
     guarded(this, [this] {
         LabelProgress progress(Label4, this);
-        AwardYear = runMailMerge(Period->period(), dm_, &progress).awardYear;
+        const MailMergeResult r = runMailMerge(Period->period(), dm_, &progress);
+        AwardYear = r.awardYear;
+        if (!r.written) {
+            // Nothing was done: say so, and leave the dialog open.
+            showMessage(this, r.summary(), QStringLiteral("Orvanta"), MsgIcon::Information);
+            return;
+        }
+        reportStatus(r.summary());
         accept();
     });
 }

@@ -391,6 +391,15 @@ MailMergeResult exportMailMergeFile(TDataModule2& dm, int awardYear, RequestProg
     return result;
 }
 
+QString MailMergeResult::summary() const
+{
+    if (!written)
+        return QStringLiteral("No mail merge file was written: the settings name no mail merge file "
+                              "(File, Settings, Mail Merge).");
+    return QStringLiteral("%1 written to %2")
+        .arg(records == 1 ? QStringLiteral("1 employee") : QStringLiteral("%1 employees").arg(records), fileName);
+}
+
 MailMergeResult runMailMerge(const AwardPeriod& period, TDataModule2& dm, RequestProgress* progress,
                              const QLocale& dateLocale)
 {

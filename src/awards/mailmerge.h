@@ -72,6 +72,10 @@ struct MailMergeResult {
     QString fileName;
     long long records = 0;
     int awardYear = 0;     // the award year the selection was made for
+
+    // "18 employees written to /home/ann/merge.csv", or that no file was
+    // named in the settings.
+    QString summary() const;
 };
 
 // ExportBClick without its dialog: the location type check ("Location Type To

@@ -1,6 +1,7 @@
 #include "app/mainscreen.h"
 #include "widgets/messages.h"
 #include "widgets/pictures.h"
+#include "widgets/statusline.h"
 #include "app/startup.h"
 #include "awards/deleteform.h"
 #include "awards/mailform.h"
@@ -215,6 +216,7 @@ TEST_F(DialogTest, MailFormExportsAndCloses)
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_FALSE(form.Label4->isVisible());
     EXPECT_EQ(form.AwardYear, 1999);
+    EXPECT_EQ(lastStatus(), "1 employee written to " + db.tmp.file("merge.csv"));
     QFile f(db.tmp.file("merge.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count('\n'), 2);
@@ -258,15 +260,17 @@ TEST_F(DialogTest, MailFormStaysOpenOnErrors)
     }
 }
 
-TEST_F(DialogTest, MailFormWithoutFileNameClosesWithoutWriting)
+// Without a file name in the settings the dialog used to close as if the
+// file had been written.
+TEST_F(DialogTest, MailFormWithoutFileNameSaysSoAndStaysOpen)
 {
     TMailForm form(*db.dm);
     form.show();
     chooseLocation(form.Period->DBLookupComboBox1, "Alpha");
     form.ExportB->click();
-    EXPECT_EQ(messages.shown.size(), 0u);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.startsWith("No mail merge file was written")) << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(DialogTest, DeleteFormDeletesAndCloses)
@@ -308,6 +312,8 @@ TEST_F(DialogTest, DeleteFormDeletesAndCloses)
     EXPECT_EQ(db.employeeIds(), QStringList());
     EXPECT_EQ(db.awardIds(), QStringList());
     EXPECT_EQ(form.LastResult.employees, 1);
+    EXPECT_TRUE(lastStatus().startsWith("1 employee and 1 award record deleted; the data as it was is in the backup awards-"))
+        << lastStatus().toStdString();
     EXPECT_TRUE(form.LastResult.backup.endsWith("-period-delete.sqlite3")) << form.LastResult.backup.toStdString();
 }
 

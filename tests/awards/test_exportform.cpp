@@ -1,5 +1,6 @@
 #include "app/mainscreen.h"
 #include "widgets/messages.h"
+#include "widgets/statusline.h"
 #include "app/startup.h"
 #include "awards/exportform.h"
 #include "awards/periodcontrols.h"
@@ -126,6 +127,7 @@ TEST_F(ExportFormTest, ExportsAndClosesOrStaysOpenWithTheError)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_TRUE(form.Label5->isHidden());
+    EXPECT_EQ(lastStatus(), "1 record written to " + db.tmp.file("out.prn") + " (tab-delimited)");
     QFile out(db.tmp.file("out.prn"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll().count('\t'), 41);
