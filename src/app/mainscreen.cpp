@@ -39,6 +39,7 @@ const std::vector<MenuEntry>& mainMenuTree()
           {"Export1", "E&xport", {}},
           {"N1", "-", {}},
           {"Delete1", "&Delete", {}},
+          {"RestoreBackup1", "Restore &Backup...", {}},
           {"N4", "-", {}},
           {"Exit1", "&Exit", {}}}},
         {"Department1", "&Update",

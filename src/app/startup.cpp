@@ -2,6 +2,7 @@
 
 #include "app/aboutbox.h"
 #include "app/mainscreen.h"
+#include "app/restoreform.h"
 #include "widgets/messages.h"
 #include "widgets/pictures.h"
 #include "app/splashform.h"
@@ -17,6 +18,9 @@
 #include "report/printersetup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 
 namespace orvanta {
@@ -26,6 +30,7 @@ ProgramWindows::ProgramWindows() = default;
 ProgramWindows::~ProgramWindows()
 {
     // Dialogs first, then the data module they are bound to, the main window last.
+    RestoreForm.reset();
     ExportForm.reset();
     PrintList.reset();
     ListReport.reset();
@@ -69,6 +74,8 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
     w->creationOrder << QStringLiteral("TPrintList");
     w->ExportForm = std::make_unique<TExportForm>(*w->DataModule2, w->MainScreen.get());
     w->creationOrder << QStringLiteral("TExportForm");
+    w->RestoreForm = std::make_unique<TRestoreForm>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TRestoreForm");
 
     TMainScreen* main = w->MainScreen.get();
     TAboutBox* about = w->AboutBox.get();
@@ -87,7 +94,43 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
     main->wire(QStringLiteral("Delete1"), [remove] { remove->exec(); });
     TExportForm* exporter = w->ExportForm.get();
     main->wire(QStringLiteral("Export1"), [exporter] { exporter->exec(); });
+    TRestoreForm* restore = w->RestoreForm.get();
+    main->wire(QStringLiteral("RestoreBackup1"), [restore] { restore->exec(); });
     return w;
+}
+
+QString databaseFolderToOpen(const QString& aliasFolder, const std::function<QString()>& chooseFolder,
+                             AliasRegistry& aliases)
+{
+    QString folder = aliasFolder;
+    for (;;) {
+        if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(Database::kFileName))))
+            return folder;
+        MessageRequest ask;
+        ask.text = QStringLiteral("There is no Orvanta database in %1.\n\nCreate a new, empty database there, or "
+                                  "choose the folder that holds your database?")
+                       .arg(QDir::toNativeSeparators(folder));
+        ask.title = QStringLiteral("Orvanta");
+        ask.icon = MsgIcon::Question;
+        ask.buttons = MsgButtons::YesNoCancel;
+        ask.defaultButton = MsgResult::No;
+        ask.buttonTexts = {QStringLiteral("Create Here"), QStringLiteral("Choose Folder..."), QStringLiteral("Quit")};
+        switch (MessageService::current().show(nullptr, ask)) {
+        case MsgResult::Yes:
+            if (!QDir().mkpath(folder))
+                throw Error(QStringLiteral("Cannot make the folder %1").arg(folder).toStdString());
+            return folder;
+        case MsgResult::No: {
+            const QString chosen = chooseFolder();
+            if (chosen.isEmpty())
+                continue;  // back to the question
+            folder = QDir(chosen).absolutePath();
+            aliases.add(QStringLiteral("Awards"), folder);
+            continue;      // a chosen folder without a database is asked about too
+        }
+        default: return QString();
+        }
+    }
 }
 
 int runProgram(int argc, char** argv)
@@ -111,9 +154,24 @@ int runProgram(int argc, char** argv)
         return 1;
     }
 
+    // The main window registers the alias when it is missing; the folder is
+    // settled before any window is made.
+    AliasRegistry aliases;
+    if (!aliases.contains(QStringLiteral("Awards")))
+        aliases.add(QStringLiteral("Awards"), QStringLiteral("."));
+    splash.hide();
+    const QString folder = databaseFolderToOpen(aliases.resolve(QStringLiteral("Awards")), [] {
+        return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Folder of the Orvanta database"),
+                                                 QDir::homePath());
+    }, aliases);
+    if (folder.isEmpty())
+        return 0;
+    splash.show();
+    splash.repaint();
+
     std::unique_ptr<ProgramWindows> windows;
     try {
-        windows = createProgramWindows();
+        windows = createProgramWindows(folder);
     } catch (const std::exception& e) {
         splash.hide();
         showMessage(nullptr, QString::fromUtf8(e.what()), QStringLiteral("Orvanta"), MsgIcon::Error);

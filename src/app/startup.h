@@ -2,11 +2,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace orvanta {
 
+class AliasRegistry;
 class TAboutBox;
+class TRestoreForm;
 class TAwardReport;
 class TDeleteForm;
 class TExportForm;
@@ -31,6 +34,7 @@ struct ProgramWindows {
     std::unique_ptr<TListReport> ListReport;
     std::unique_ptr<TPrintList> PrintList;
     std::unique_ptr<TExportForm> ExportForm;
+    std::unique_ptr<TRestoreForm> RestoreForm;
 
     QStringList creationOrder;  // class names, in the order they were made
 
@@ -43,6 +47,14 @@ struct ProgramWindows {
 // `databaseDirectory` when one is given), then the dialogs, and wires the
 // main menu. Throws orvanta::Error when the database can't be opened.
 std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDirectory = QString());
+
+// The folder whose database the program opens. The folder of the alias
+// Awards when it holds a database; otherwise the user is asked, rather than
+// given a new empty database without a word: create a new database there,
+// choose another folder (`chooseFolder`; the alias then names it, so the next
+// start opens it), or quit (an empty result).
+QString databaseFolderToOpen(const QString& aliasFolder, const std::function<QString()>& chooseFolder,
+                             AliasRegistry& aliases);
 
 // The whole start-up of the desktop program; returns the exit status.
 int runProgram(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
@@ -28,7 +29,16 @@ public:
         case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
         case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
         case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
         }
+        const QMessageBox::StandardButton order[] = {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No,
+                                                     QMessageBox::Cancel};
+        qsizetype next = 0;
+        for (QMessageBox::StandardButton b : order)
+            if (QAbstractButton* button = box.button(b); button && next < r.buttonTexts.size())
+                button->setText(r.buttonTexts[next++]);
         switch (r.defaultButton) {
         case MsgResult::Ok: break;
         case MsgResult::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
@@ -81,7 +91,8 @@ MsgResult RecordingMessageService::show(QWidget*, const MessageRequest& request)
         return r;
     }
     switch (request.buttons) {
-    case MsgButtons::YesNo: return MsgResult::Yes;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgResult::Yes;
     default: return MsgResult::Ok;
     }
 }

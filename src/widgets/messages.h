@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -10,7 +11,7 @@ class QWidget;
 namespace orvanta {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 struct MessageRequest {
@@ -20,6 +21,9 @@ struct MessageRequest {
     MsgButtons buttons = MsgButtons::Ok;
     // The button Enter presses; for YesNo, No makes the safe answer the default.
     MsgResult defaultButton = MsgResult::Ok;
+    // Texts of the buttons in place of their standard ones, in the order of
+    // `buttons` ("Create Here", "Choose Folder...", "Quit" for YesNoCancel).
+    QStringList buttonTexts = {};
 };
 
 // Every message box of the program goes through the installed service: the

@@ -1,5 +1,8 @@
 #include "app/aboutbox.h"
 #include "app/mainscreen.h"
+#include "app/restoreform.h"
+#include "awards/deleteperiod.h"
+#include "widgets/statusline.h"
 #include "widgets/messages.h"
 #include "widgets/pictures.h"
 #include "app/startup.h"
@@ -8,6 +11,10 @@
 #include "import/importfixture.h"
 
 #include <QAction>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,6 +58,7 @@ TEST(MainScreen, MenuTreeCaptionsAndOrder)
         "  Export1 E&xport",
         "  N1 -",
         "  Delete1 &Delete",
+        "  RestoreBackup1 Restore &Backup...",
         "  N4 -",
         "  Exit1 &Exit",
         "Department1 &Update",
@@ -109,6 +117,97 @@ TEST(MainScreen, CreatesTheAwardsAliasWhenMissing)
     TMainScreen again;  // an existing alias is kept
     EXPECT_EQ(AliasRegistry().path(QStringLiteral("Awards")), QString("/somewhere"));
     s.remove(QStringLiteral("Aliases"));
+}
+
+// Started where there is no database, the program asks instead of making an
+// empty one without a word.
+TEST(StartUp, AFolderWithoutADatabaseIsAskedAbout)
+{
+    QTemporaryDir dir;
+    AliasRegistry aliases(QDir(dir.path()).filePath("engine.ini"));
+    const QString empty = QDir(dir.path()).filePath("empty");
+    const QString held = QDir(dir.path()).filePath("held");
+    QDir().mkpath(held);
+    TDataModule2(held).MasterDatabase.close();   // a database in "held"
+
+    RecordingMessageService messages;
+    int choices = 0;
+    auto choose = [&](QString answer) {
+        return [&choices, answer] {
+            ++choices;
+            return answer;
+        };
+    };
+    // A folder that holds a database opens without a question.
+    EXPECT_EQ(databaseFolderToOpen(held, choose({}), aliases), held);
+    EXPECT_TRUE(messages.shown.empty());
+
+    // Create Here: the folder (made when missing) is opened.
+    messages.answers = {MsgResult::Yes};
+    EXPECT_EQ(databaseFolderToOpen(empty, choose({}), aliases), empty);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.startsWith("There is no Orvanta database in")) << messages.shown[0].text.toStdString();
+    EXPECT_EQ(messages.shown[0].buttonTexts, (QStringList{"Create Here", "Choose Folder...", "Quit"}));
+    EXPECT_EQ(messages.shown[0].defaultButton, MsgResult::No);
+    EXPECT_TRUE(QFileInfo(empty).isDir());
+
+    // Choose Folder: a folder with a database is opened and the alias names it.
+    messages.shown.clear();
+    messages.answers = {MsgResult::No};
+    EXPECT_EQ(databaseFolderToOpen(QDir(dir.path()).filePath("elsewhere"), choose(held), aliases), held);
+    EXPECT_EQ(aliases.path("Awards"), held);
+
+    // A chooser closed without a folder asks again; Quit gives nothing to open.
+    messages.shown.clear();
+    messages.answers = {MsgResult::No, MsgResult::Cancel};
+    choices = 0;
+    EXPECT_EQ(databaseFolderToOpen(empty, choose({}), aliases), QString());
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+// File, Restore Backup: the way back from a delete, asked first.
+TEST(RestoreForm, PutsBackTheDataADeleteRemoved)
+{
+    QTemporaryDir dir;
+    auto w = createProgramWindows(dir.path());
+    TDataModule2& dm = *w->DataModule2;
+    dm.MasterDatabase.execute(R"(Insert into "Employee.db" (EmployeeID, AnvDate) values ("1", "03/15/1979"))");
+    dm.MasterDatabase.execute(R"(Insert into "EmpAward.db" (EmployeeID) values ("1"))");
+    EXPECT_TRUE(w->MainScreen->action("RestoreBackup1")->isEnabled());
+
+    RecordingMessageService messages;
+    DeleteRequest all;
+    all.awardYearText = "1999";
+    all.deleteAllData = true;
+    runDelete(all, dm, nullptr);
+    dm.EmployeeTable.refresh();
+    ASSERT_EQ(dm.EmployeeTable.recordCount(), 0);
+
+    TRestoreForm& form = *w->RestoreForm;
+    form.show();
+    ASSERT_EQ(form.BackupList->topLevelItemCount(), 1);
+    EXPECT_EQ(form.BackupList->topLevelItem(0)->text(1), QString("Delete of an award period"));
+    EXPECT_TRUE(form.RestoreB->isEnabled());
+
+    messages.answers = {MsgResult::No};
+    form.RestoreB->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].defaultButton, MsgResult::No);
+    EXPECT_EQ(dm.EmployeeTable.recordCount(), 0);
+    EXPECT_TRUE(form.isVisible());
+
+    messages.answers = {MsgResult::Yes};
+    form.RestoreB->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(dm.EmployeeTable.recordCount(), 1);
+    EXPECT_TRUE(lastStatus().startsWith("Restored the data of")) << lastStatus().toStdString();
+
+    // The restore is listed in turn, newest first.
+    form.show();
+    ASSERT_EQ(form.BackupList->topLevelItemCount(), 2);
+    EXPECT_EQ(form.BackupList->topLevelItem(0)->text(1), QString("Restore of a backup"));
+    form.hide();
 }
 
 TEST(GeneralErrorHandler, ShowsTheErrorTextAndStopsTheRequest)
