@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,16 +27,10 @@ namespace orvanta {
 
 namespace {
 
-// The "Exporting" label as the request's progress: shown and painted at once
-// when the records start, hidden when the request ends, also at an error.
-QString defaultSaveDialog(QWidget* parent, const QString& initial)
+QString defaultSaveDialog(QWidget* parent, const QString& initial, bool append)
 {
-    QFileDialog dialog(parent, QStringLiteral("Export To File"), initial, QStringLiteral("Text File (*.txt)"));
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);  // asks before replacing a file
-    dialog.selectFile(initial);
+    QFileDialog dialog(parent);
+    TExportForm::configureSaveDialog(dialog, initial, append);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
@@ -43,10 +38,40 @@ QString defaultSaveDialog(QWidget* parent, const QString& initial)
 
 }  // namespace
 
+void TExportForm::configureSaveDialog(QFileDialog& dialog, const QString& initial, bool append)
+{
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setWindowTitle(QStringLiteral("Export To File"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The layout follows the extension, so each layout has its filter; the
+    // first is the plain text filter of old.
+    const QStringList filters = {QStringLiteral("Text File (*.txt)"), QStringLiteral("Workbook (*.xls)"),
+                                 QStringLiteral("Tab-delimited (*.prn)"), QStringLiteral("Fixed-width text (*.txt)")};
+    dialog.setNameFilters(filters);
+    const QString suffix = QFileInfo(initial).suffix().toLower();
+    const QString current = suffix == u"xls" ? filters[1] : suffix == u"prn" ? filters[2] : filters[0];
+    dialog.selectNameFilter(current);
+    dialog.setDefaultSuffix(suffix == u"xls" || suffix == u"prn" ? suffix : QStringLiteral("txt"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter.contains(u"*.xls") ? QStringLiteral("xls")
+                                : filter.contains(u"*.prn") ? QStringLiteral("prn")
+                                                            : QStringLiteral("txt"));
+    });
+    // Appending changes nothing already in the file, so there is nothing to
+    // ask about; replacing asks first.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, append);
+    const QFileInfo info(initial);
+    if (info.dir().exists())
+        dialog.setDirectory(info.dir());
+    dialog.selectFile(info.fileName());
+}
+
 QString TExportForm::initialFileName()
 {
+    // The user's Documents folder when there is one, else the home folder:
+    // never a folder that does not exist.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     return QDir(folder).filePath(QStringLiteral("awards.xls"));
 }
@@ -130,7 +155,7 @@ void TExportForm::FormActivate()
 
 void TExportForm::FileBtnClick()
 {
-    const QString chosen = SaveDialog1(this, ExportFile->text());
+    const QString chosen = SaveDialog1(this, ExportFile->text(), AppendFile->isChecked());
     if (!chosen.isEmpty())
         ExportFile->setText(chosen);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QCheckBox;
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -37,10 +38,14 @@ public:
     // The save dialog: given the initial name, returns the chosen path, or an
     // empty text when the user cancels. Replaceable, so that tests need no
     // display.
-    std::function<QString(QWidget* parent, const QString& initial)> SaveDialog1;
+    std::function<QString(QWidget* parent, const QString& initial, bool append)> SaveDialog1;
 
     // The first file name offered: awards.xls in the user's documents folder.
     static QString initialFileName();
+    // The save dialog as FileBtn opens it: a filter for each layout, the
+    // initial file chosen, and the question before replacing a file only
+    // when the export replaces it.
+    static void configureSaveDialog(QFileDialog& dialog, const QString& initial, bool append);
 
     QGroupBox* GroupBox1 = nullptr;      // "Export Options"
     PeriodControls* Period = nullptr;    // ComboBox1, SpinEdit1, DBLookupComboBox1

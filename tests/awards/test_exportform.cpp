@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QDate>
+#include <QFileDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -76,6 +77,55 @@ TEST_F(ExportFormTest, ControlsAsTheUserFindsThem)
     EXPECT_EQ(fresh.Period->SpinEdit1->text(), QString("1999"));
 }
 
+// The first file name used to lie in ~/Documents whether or not that folder
+// existed, so the first export failed with "Invalid filename".
+TEST(ExportDefaults, FirstFileNameLiesInAFolderThatExists)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(".config").toLocal8Bit());
+    EXPECT_EQ(TExportForm::initialFileName(), QDir(home.path()).filePath("awards.xls"));
+    QDir(home.path()).mkdir("Documents");
+    EXPECT_EQ(TExportForm::initialFileName(), QDir(home.path()).filePath("Documents/awards.xls"));
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+TEST(ExportDefaults, SaveDialogOffersEveryLayoutAndAsksOnlyBeforeReplacing)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* file;
+        bool append;
+        const char* filter;
+        const char* suffix;
+    } cases[] = {
+        {"out.xls", false, "Workbook (*.xls)", "xls"},
+        {"out.prn", true, "Tab-delimited (*.prn)", "prn"},
+        {"out.txt", false, "Text File (*.txt)", "txt"},
+        {"out.dat", true, "Text File (*.txt)", "txt"},
+    };
+    for (const auto& c : cases) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        TExportForm::configureSaveDialog(dialog, QDir(dir.path()).filePath(c.file), c.append);
+        EXPECT_EQ(dialog.nameFilters(), (QStringList{"Text File (*.txt)", "Workbook (*.xls)", "Tab-delimited (*.prn)",
+                                                     "Fixed-width text (*.txt)"}));
+        EXPECT_EQ(dialog.selectedNameFilter(), QString(c.filter)) << c.file;
+        EXPECT_EQ(dialog.defaultSuffix(), QString(c.suffix)) << c.file;
+        EXPECT_EQ(dialog.testOption(QFileDialog::DontConfirmOverwrite), c.append) << c.file;
+        EXPECT_EQ(QDir(dialog.directory()).absolutePath(), QDir(dir.path()).absolutePath());
+        // Choosing another layout's filter makes its extension the default.
+        emit dialog.filterSelected("Workbook (*.xls)");
+        EXPECT_EQ(dialog.defaultSuffix(), QString("xls"));
+    }
+}
+
 TEST_F(ExportFormTest, ActivationRaisesAnEarlierYearOnly)
 {
     const QString thisYear = QString::number(QDate::currentDate().year());
@@ -93,7 +143,7 @@ TEST_F(ExportFormTest, FileButtonOffersTheNameAndKeepsItOnCancel)
 {
     QString offered;
     QString answer = db.tmp.file("chosen.xls");
-    form.SaveDialog1 = [&](QWidget*, const QString& initial) {
+    form.SaveDialog1 = [&](QWidget*, const QString& initial, bool) {
         offered = initial;
         return answer;
     };
