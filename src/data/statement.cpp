@@ -6,10 +6,42 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <cerrno>
 #include <sqlite3.h>
 #include <utility>
 
 namespace orvanta {
+
+// ---------------------------------------------------------------- failures
+
+std::string engineFailure(sqlite3* db, int rc)
+{
+    const std::string engine = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const std::string file = name && *name ? name : "the database";
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return "The disk is full: " + file + " cannot grow. This change was not stored; free some space and try "
+               "again.";
+    case SQLITE_IOERR:
+        if (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG)
+            return "The disk is full: " + file + " cannot grow. This change was not stored; free some space and "
+                   "try again.";
+        return "The database " + file + " could not be read or written (" + engine + "). This change was not stored.";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "The database " + file + " is locked by another program (" + engine + "). Close the other program "
+               "and try again; this change was not stored.";
+    case SQLITE_READONLY:
+        return "The database " + file + " is read-only: changes cannot be saved (" + engine + ").";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "The database " + file + " is damaged (" + engine + "). Put a backup back with File, Restore Backup.";
+    default:
+        return engine;
+    }
+}
 
 // ---------------------------------------------------------------- statements
 
@@ -63,7 +95,7 @@ void Statement::execute(const QVariantList& params)
             }
         }
         if (rc != SQLITE_OK)
-            throw Error(sqlite3_errmsg(db_));
+            throw Error(engineFailure(db_, rc));
     }
     pendingRow_ = step();
     changes_ = sqlite3_changes(db_);
@@ -77,7 +109,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const std::string message = sqlite3_errmsg(db_);
+    const std::string message = engineFailure(db_, rc);
     sqlite3_reset(stmt_);
     throw Error(message);
 }
@@ -215,8 +247,8 @@ StatementLease StatementCache::lease(sqlite3* db, const QString& sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db);
+    if (const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail); rc != SQLITE_OK) {
+        const std::string message = engineFailure(db, rc);
         sqlite3_finalize(raw);
         throw Error(message);
     }

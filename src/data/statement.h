@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,13 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace orvanta {
+
+// The message for a failed SQLite call on `db` with result code `rc`: a
+// sentence for the user where the cause is the machine's or another
+// program's (a full disk, a lock held by another program, a read-only or
+// damaged file, naming the database file), else the engine's own text (a
+// constraint, a statement it rejects), which callers may read further.
+std::string engineFailure(sqlite3* db, int rc);
 
 // The result columns of a prepared statement, worked out once: their names
 // (the second of two equal names gets "_1", the third "_2", ...) and which of

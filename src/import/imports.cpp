@@ -6,6 +6,7 @@
 #include "common/progress.h"
 #include "data/convert.h"
 #include "data/datamodule.h"
+#include "data/statement.h"
 #include "import/linereader.h"
 #include "import/windows1252.h"
 
@@ -136,9 +137,10 @@ class RunStatement {
 public:
     RunStatement(sqlite3* db, const std::string& sql) : db_(db)
     {
-        if (sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr)
-            != SQLITE_OK) {
-            const std::string message = sqlite3_errmsg(db);
+        if (const int rc = sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                                              nullptr);
+            rc != SQLITE_OK) {
+            const std::string message = engineFailure(db, rc);
             sqlite3_finalize(stmt_);
             throw Error(message);
         }
@@ -163,7 +165,7 @@ public:
     {
         const int rc = sqlite3_step(stmt_);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            const std::string message = sqlite3_errmsg(db_);
+            const std::string message = engineFailure(db_, rc);
             sqlite3_reset(stmt_);
             throw Error(message);
         }
@@ -177,7 +179,7 @@ public:
     {
         const int rc = sqlite3_step(stmt_);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            const std::string message = sqlite3_errmsg(db_);
+            const std::string message = engineFailure(db_, rc);
             sqlite3_reset(stmt_);
             throw Error(message);
         }
@@ -190,7 +192,7 @@ private:
     void check(int rc)
     {
         if (rc != SQLITE_OK)
-            throw Error(sqlite3_errmsg(db_));
+            throw Error(engineFailure(db_, rc));
     }
 
     sqlite3* db_;
