@@ -307,6 +307,32 @@ TEST(ServiceDate, WriterAgreesWithQLocaleEverywhere)
     EXPECT_GT(otherDigits, 5);       // and locales whose own digits are not 0 to 9
 }
 
+TEST(ServiceDate, DigitsAreAsciiWhateverTheLocaleWrites)
+{
+    // Egyptian Arabic writes its own digits and marks the text's direction;
+    // the C locale has no regional form at all.
+    const struct {
+        QLocale locale;
+        const char* written;
+    } cases[] = {
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "\"15/3/1979\""},
+        {QLocale(QLocale::Persian, QLocale::Iran), "\"1979/3/15\""},
+        {QLocale::c(), "\"3/15/1979\""},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString file = dir.filePath("d.csv");
+        {
+            MailMergeWriter w(file, 1999, c.locale);
+            w.write(MailMergeRecord{{}, {}, {}, {}, QDate(1979, 3, 15), {}, {}, {}, {}, {}});
+            w.close();
+            EXPECT_EQ(w.replaced().count(), 0);
+        }
+        EXPECT_NE(readFile(file).find(std::string(",") + c.written + ",\"20\","), std::string::npos)
+            << c.locale.name().toStdString() << ": " << readFile(file);
+    }
+}
+
 TEST(FileError, MessagesOfTheRuntime)
 {
     QTemporaryDir dir;

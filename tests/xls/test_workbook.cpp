@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "common/error.h"
 #include "xls/unicode.h"
@@ -226,6 +227,21 @@ TEST(Workbook, WriteThatRunsOutOfSpaceSaysSo)
         wb.Sheets[0].SetCellText(0, r, "filling the disk");
     EXPECT_EQ(orvanta::test::errorOf([&] { wb.Write(); }), "Cannot write file /dev/full: " + std::string(std::strerror(ENOSPC)));
     EXPECT_EQ(wb.SharedStrings().Count(), 2000u);
+}
+
+TEST(Workbook, WorkbookWithoutASheetIsNotWritten)
+{
+    const fs::path dir = TempDir("nosheet");
+    TWorkbook wb;
+    wb.Filename = (dir / "out.xls").string();
+    {
+        std::ofstream old(wb.Filename, std::ios::binary);
+        old << "previous";
+    }
+    wb.Sheets.clear();
+    EXPECT_THROW(wb.Write(), Error);
+    std::ifstream in(wb.Filename, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous");
 }
 
 TEST(Workbook, WriteReplacesALargerFile)
