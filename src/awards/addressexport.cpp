@@ -6,6 +6,7 @@
 #include "common/outputfile.h"
 #include "common/progress.h"
 #include "data/query.h"
+#include "common/windows1252.h"
 #include "xls/workbook.h"
 
 #include <QFile>
@@ -35,33 +36,71 @@ static_assert(std::size(kColumnNames) == size_t(ExportColumn::Count));
 // The last row a sheet holds (rows are counted from 0).
 constexpr long long kLastSheetRow = 65535;
 
+// The 42 fields by their source, for the warning about replaced characters.
+constexpr const char* kFieldNames[kExportFields] = {
+    "CustomerCode", "AdministrativeCode", "WorkLocCode", "WorkLocCompany", "WorkLocAttn", "WorkLocAddress1",
+    "WorkLocAddress2", "WorkLocStreet", "WorkLocCity", "WorkLocState", "WorkLocZip", "WorkLocCountry",
+    "WorkLocCode_1", "WorkLocCompany_1", "WorkLocAttn_1", "WorkLocAddress1_1", "WorkLocAddress2_1",
+    "WorkLocStreet_1", "WorkLocCity_1", "WorkLocState_1", "WorkLocZip_1", "WorkLocCountry_1", "WorkLocEMail",
+    "WorkLocPhone", "WorkLocFax", "EmployeeID", "Name", "EmployeeEMail", "AnvDate", "Sex", "YearsOfService",
+    "Blank", "SupervisorEMail", "EmpAddress2", "EmpStreet", "EmpAddress1", "EmpCity", "EmpState", "EmpZip",
+    "EmpCountry", "Label1", "Label2",
+};
+
 // Where the fields go: the three layouts behind WriteField / WriteLastField.
+// Field texts come in as UTF-8.
 class ExportTarget {
 public:
     virtual ~ExportTarget() = default;
+    // The employee whose record the next fields are.
+    virtual void StartRecord(const std::string& employeeId) { (void)employeeId; }
     virtual void WriteField(const std::string& text, int width) = 0;
     virtual void WriteLastField(const std::string& text, int width) = 0;
     virtual void close() = 0;
+    virtual QString warning() const { return QString(); }
 };
 
 class TextTarget : public ExportTarget {
 public:
-    TextTarget(const QString& fileName, bool append, bool fixedWidth)
-        : file_(fileName, append ? OutputFile::Mode::Append : OutputFile::Mode::Replace), fixed_(fixedWidth)
+    TextTarget(const QString& fileName, bool append, bool fixedWidth, TextEncoding encoding)
+        : file_(fileName, append ? OutputFile::Mode::Append : OutputFile::Mode::Replace),
+          fixed_(fixedWidth),
+          // The fixed-width layout counts its widths in bytes: single-byte only.
+          utf8_(!fixedWidth && encoding == TextEncoding::Utf8)
     {
+    }
+    void StartRecord(const std::string& employeeId) override
+    {
+        employeeId_ = &employeeId;
+        field_ = 0;
     }
     void WriteField(const std::string& t, int width) override { put(t, width, false); }
     void WriteLastField(const std::string& t, int width) override { put(t, width, true); }
     void close() override { file_.close(); }
+    QString warning() const override
+    {
+        return replaced_.warning(file_.path(), fixed_ ? QStringLiteral("A workbook (.xls) or a UTF-8 tab-delimited "
+                                                                       "(.prn) export keeps every character.")
+                                                      : QStringLiteral("Export as UTF-8 to keep every character."));
+    }
 
 private:
-    void put(const std::string& t, int width, bool last)
+    void put(const std::string& utf8, int width, bool last)
     {
+        const std::string* t = &utf8;
+        if (!utf8_) {
+            bytes_.clear();
+            if (windows1252::appendFromUtf8(utf8, bytes_) > 0)
+                replaced_.note(employeeId_ ? std::string_view(*employeeId_) : std::string_view(),
+                               kFieldNames[field_ % kExportFields]);
+            t = &bytes_;
+        }
+        ++field_;
         if (fixed_) {
             // Cut to the width, or padded with spaces on the right to it.
-            const size_t n = std::min(t.size(), size_t(width));
+            const size_t n = std::min(t->size(), size_t(width));
             char* p = file_.reserve(size_t(width) + 2);
-            std::memcpy(p, t.data(), n);
+            std::memcpy(p, t->data(), n);
             std::memset(p + n, ' ', size_t(width) - n);
             p += width;
             if (last) {
@@ -71,9 +110,9 @@ private:
             file_.commit(p);
             return;
         }
-        char* p = file_.reserve(t.size() + 2);
-        std::memcpy(p, t.data(), t.size());
-        p += t.size();
+        char* p = file_.reserve(t->size() + 2);
+        std::memcpy(p, t->data(), t->size());
+        p += t->size();
         if (last) {
             *p++ = '\r';
             *p++ = '\n';
@@ -85,6 +124,11 @@ private:
 
     OutputFile file_;
     bool fixed_;
+    bool utf8_;
+    std::string bytes_;  // a field in Windows-1252
+    const std::string* employeeId_ = nullptr;
+    size_t field_ = 0;
+    ReplacedValues replaced_;
 };
 
 class WorkbookTarget : public ExportTarget {
@@ -337,6 +381,14 @@ ExportResult runExport(const ExportRequest& request, TDataModule2& dm, TWorkbook
         int firstRow = 0;
         if (request.append) {
             workbook.Read();
+            // Refused here, before a cell is set or the file is touched: a
+            // workbook without a worksheet to append to, and one holding
+            // what Write could not put back.
+            if (workbook.Sheets.empty())
+                throw Error(toStd(QStringLiteral("Cannot append to %1: the workbook holds no worksheet (only chart "
+                                                 "or other sheets). Nothing was written.")
+                                      .arg(request.fileName)));
+            workbook.CheckNothingLost();
             firstRow = workbook.Sheets[0].LastRow() + 1;
         } else {
             workbook.Clear();
@@ -353,10 +405,10 @@ ExportResult runExport(const ExportRequest& request, TDataModule2& dm, TWorkbook
         target = std::make_unique<WorkbookTarget>(workbook, firstRow);
     } else {
         target = std::make_unique<TextTarget>(request.fileName, request.append,
-                                              result.layout == ExportLayout::FixedWidth);
+                                              result.layout == ExportLayout::FixedWidth, request.encoding);
     }
 
-    const ExportCodes codes{toBytes(dm.DefaultCustomerCode), toBytes(dm.DefaultAdministrativeCode)};
+    const ExportCodes codes{dm.DefaultCustomerCode.toStdString(), dm.DefaultAdministrativeCode.toStdString()};
     if (!q.isEmpty()) {
         const auto columns = resolveColumns(q);
         ExportRow row;
@@ -365,9 +417,10 @@ ExportResult runExport(const ExportRequest& request, TDataModule2& dm, TWorkbook
             for (size_t i = 0; i < columns.size(); ++i) {
                 const QByteArrayView v = q.utf8(columns[i]);
                 row.null[i] = v.isNull();
-                utf8ToBytes(v.data(), v.size(), row.value[i]);
+                row.value[i].assign(v.data(), size_t(v.size()));
             }
             exportRecord(row, values.awardYear, codes, record);
+            target->StartRecord(record[25]);
             for (int i = 0; i + 1 < kExportFields; ++i)
                 target->WriteField(record[size_t(i)], kExportWidths[size_t(i)]);
             target->WriteLastField(record[kExportFields - 1], kExportWidths[kExportFields - 1]);
@@ -375,6 +428,7 @@ ExportResult runExport(const ExportRequest& request, TDataModule2& dm, TWorkbook
         }
     }
     target->close();
+    result.warning = target->warning();
     return result;
 }
 

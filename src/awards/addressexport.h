@@ -1,6 +1,7 @@
 #pragma once
 
 #include "awards/period.h"
+#include "awards/textencoding.h"
 
 #include <QDate>
 #include <QString>
@@ -50,8 +51,8 @@ enum class ExportColumn {
     Count
 };
 
-// One row of the selection, by column, as single-byte text (dates as the
-// database holds them, YYYY-MM-DD). The strings are reused from row to row.
+// One row of the selection, by column, as UTF-8 text (dates as the database
+// holds them, YYYY-MM-DD). The strings are reused from row to row.
 struct ExportRow {
     std::array<std::string, size_t(ExportColumn::Count)> value;
     std::array<bool, size_t(ExportColumn::Count)> null{};
@@ -76,7 +77,9 @@ struct ExportCodes {
     std::string administrativeCode;
 };
 
-// The 42 field texts of one record, single-byte.
+// The 42 field texts of one record, UTF-8. The text layouts write them in
+// Windows-1252 (the tab-delimited one in UTF-8 when chosen), the workbook
+// keeps every character.
 using ExportRecord = std::array<std::string, kExportFields>;
 
 // Fills `record` (reused between rows) from one row.
@@ -101,6 +104,9 @@ struct ExportRequest {
     AwardPeriod period;
     QString fileName;
     bool append = false;
+    // The tab-delimited layout's character set; the fixed-width layout is
+    // always Windows-1252, the workbook keeps every character.
+    TextEncoding encoding = TextEncoding::Windows1252;
 };
 
 struct ExportResult {
@@ -111,6 +117,9 @@ struct ExportResult {
 
     // "18 records written to /home/ann/awards.xls (workbook)"
     QString summary() const;
+    // Not empty when values were written with "?" for characters Windows-1252
+    // lacks: the warning the request ends with.
+    QString warning;
 };
 
 // ExportBtnClick without its dialog: the layout, the location type check
@@ -119,7 +128,10 @@ struct ExportResult {
 // its cells until the next export) or the text file. `progress` hears
 // started("Exporting") once the check has passed and finished() at the end,
 // also after an error. A workbook export that would pass the last row a sheet
-// holds stops with a message before anything is written.
+// holds, or an append to a workbook without a worksheet or holding what the
+// workbook writer cannot write back (formulas, charts, pictures ...), stops
+// with a message before anything is written. Text files in replace mode and
+// workbooks take the place of the old file only once complete.
 ExportResult runExport(const ExportRequest& request, TDataModule2& dm, TWorkbook& workbook,
                        RequestProgress* progress);
 

@@ -102,12 +102,23 @@ TExportForm::TExportForm(TDataModule2& dm, QWidget* parent)
     FileBtn->setToolTip(QStringLiteral("Choose the file to export to"));
     AppendFile = new QCheckBox(QStringLiteral("Append to File"), GroupBox1);
     AppendFile->setObjectName(QStringLiteral("AppendFile"));
+    Utf8Box = new QCheckBox(QStringLiteral("UTF-8 (.prn)"), GroupBox1);
+    Utf8Box->setObjectName(QStringLiteral("Utf8Box"));
+    Utf8Box->setToolTip(QStringLiteral("Writes a tab-delimited (.prn) file in UTF-8, which keeps every character; "
+                                       "unchecked, it is written in Windows-1252. Fixed-width files are always "
+                                       "Windows-1252, workbooks keep every character."));
+    auto followName = [this] {
+        Utf8Box->setEnabled(exportLayoutFor(ExportFile->text()) == ExportLayout::TabDelimited);
+    };
+    connect(ExportFile, &QLineEdit::textChanged, this, followName);
+    followName();
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(Label4);
     fileRow->addWidget(ExportFile, 1);
     fileRow->addWidget(FileBtn);
     fileRow->addWidget(AppendFile);
+    fileRow->addWidget(Utf8Box);
     auto* group = new QVBoxLayout(GroupBox1);
     group->addWidget(Period);
     group->addLayout(fileRow);
@@ -143,7 +154,8 @@ TExportForm::TExportForm(TDataModule2& dm, QWidget* parent)
     setTabOrder(Period, ExportFile);
     setTabOrder(ExportFile, FileBtn);
     setTabOrder(FileBtn, AppendFile);
-    setTabOrder(AppendFile, ExportBtn);
+    setTabOrder(AppendFile, Utf8Box);
+    setTabOrder(Utf8Box, ExportBtn);
     setTabOrder(ExportBtn, BitBtn1);
 }
 
@@ -151,6 +163,7 @@ void TExportForm::FormActivate()
 {
     Period->switchLocationFilterOff();
     Period->raiseAwardYearToCurrentYear();
+    Utf8Box->setChecked(utf8ChosenInSettings(dm_));
 }
 
 void TExportForm::FileBtnClick()
@@ -167,8 +180,13 @@ void TExportForm::ExportBtnClick()
         request.period = Period->period();
         request.fileName = ExportFile->text();
         request.append = AppendFile->isChecked();
+        request.encoding = Utf8Box->isEnabled() && Utf8Box->isChecked() ? TextEncoding::Utf8
+                                                                         : TextEncoding::Windows1252;
         LabelProgress progress(Label5, this);
-        reportStatus(runExport(request, dm_, Workbook, &progress).summary());
+        const ExportResult result = runExport(request, dm_, Workbook, &progress);
+        if (!result.warning.isEmpty())
+            showMessage(this, result.warning, QStringLiteral("Warning"), MsgIcon::Warning);
+        reportStatus(result.summary());
         accept();
     });
 }

@@ -28,7 +28,8 @@ public:
     explicit TExportForm(TDataModule2& dm, QWidget* parent = nullptr);
 
     // Each time the dialog is opened and becomes active: location filter off,
-    // award year raised to the current year when it is earlier.
+    // award year raised to the current year when it is earlier, the UTF-8
+    // box set to the settings' choice.
     void FormActivate() override;
     // The file button: the save dialog, started at the text of ExportFile.
     void FileBtnClick();
@@ -53,6 +54,9 @@ public:
     QLineEdit* ExportFile = nullptr;
     QToolButton* FileBtn = nullptr;
     QCheckBox* AppendFile = nullptr;     // "Append to File"
+    // "UTF-8 (.prn)": a tab-delimited file in UTF-8, else Windows-1252;
+    // enabled while the file name is a tab-delimited one.
+    QCheckBox* Utf8Box = nullptr;
     QPushButton* ExportBtn = nullptr;    // "&Export"
     QPushButton* BitBtn1 = nullptr;      // Cancel
     QLabel* Label5 = nullptr;            // "Exporting", shown while an export runs

@@ -7,6 +7,7 @@
 #include "awards/periodcontrols.h"
 #include "data/datamodule.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,7 +28,13 @@ TMailForm::TMailForm(TDataModule2& dm, QWidget* parent)
     PeriodControlsOptions options;
     options.locationLabel = QStringLiteral("Location Type To Export:");
     Period = new PeriodControls(dm_, options, GroupBox1);
-    (new QVBoxLayout(GroupBox1))->addWidget(Period);
+    Utf8Box = new QCheckBox(QStringLiteral("Write as UTF-8"), GroupBox1);
+    Utf8Box->setObjectName(QStringLiteral("Utf8Box"));
+    Utf8Box->setToolTip(QStringLiteral("Keeps every character, for word processors that read UTF-8; "
+                                       "unchecked, the file is written in Windows-1252"));
+    auto* groupLayout = new QVBoxLayout(GroupBox1);
+    groupLayout->addWidget(Period);
+    groupLayout->addWidget(Utf8Box);
 
     Label4 = new QLabel(QStringLiteral("Exporting Data"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -64,19 +71,23 @@ void TMailForm::FormActivate()
 {
     Period->switchLocationFilterOff();
     Period->setAwardYearToCurrentYear();
+    Utf8Box->setChecked(utf8ChosenInSettings(dm_));
 }
 
 void TMailForm::ExportBClick()
 {
     guarded(this, [this] {
         LabelProgress progress(Label4, this);
-        const MailMergeResult r = runMailMerge(Period->period(), dm_, &progress);
+        const MailMergeResult r = runMailMerge(Period->period(), dm_, &progress, QLocale::system(),
+                                               Utf8Box->isChecked() ? TextEncoding::Utf8 : TextEncoding::Windows1252);
         AwardYear = r.awardYear;
         if (!r.written) {
             // Nothing was done: say so, and leave the dialog open.
             showMessage(this, r.summary(), QStringLiteral("Orvanta"), MsgIcon::Information);
             return;
         }
+        if (!r.warning.isEmpty())
+            showMessage(this, r.warning, QStringLiteral("Warning"), MsgIcon::Warning);
         reportStatus(r.summary());
         accept();
     });

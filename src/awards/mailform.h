@@ -3,6 +3,7 @@
 #include "awards/perioddialog.h"
 
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -23,11 +24,12 @@ public:
     // selection, the file named in the settings), then close.
     void ExportBClick();
     // Each time the dialog is opened and becomes active: location filter off, award year
-    // box set to the current year.
+    // box set to the current year, the UTF-8 box set to the settings' choice.
     void FormActivate() override;
 
     QGroupBox* GroupBox1 = nullptr;   // "Mail Merge Options"
     PeriodControls* Period = nullptr;
+    QCheckBox* Utf8Box = nullptr;     // "Write as UTF-8", else Windows-1252
     QPushButton* ExportB = nullptr;
     QPushButton* CancelB = nullptr;
     QLabel* Label4 = nullptr;         // "Exporting Data", shown while an export runs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "awards/period.h"
+#include "awards/textencoding.h"
 
 #include <QDate>
 #include <QLocale>
@@ -13,7 +14,8 @@ class Query;
 class RequestProgress;
 class TDataModule2;
 
-// The mail merge file: comma-separated single-byte text, CR LF line ends, the
+// The mail merge file: comma-separated text in Windows-1252 (or UTF-8 when
+// chosen, without a byte-order mark), CR LF line ends, the
 // header line below, then one line of eleven values per selected employee.
 // Each value is written between double quotes with an embedded double quote
 // doubled, so that every line splits into exactly eleven values in any
@@ -28,7 +30,9 @@ inline constexpr const char* kMailMergeSelectLine = "Select E.*, D.*";
 
 // The ServiceDate form: the locale's short date format with its year always in
 // four digits, so 3/15/1979 under United States settings where the locale's
-// own short form would give 3/15/79 (and 1959 and 2059 would read alike).
+// own short form would give 3/15/79 (and 1959 and 2059 would read alike). The
+// C locale, which has no regional form, gives month/day/year, M/d/yyyy. The
+// writer puts the digits 0 to 9 whatever digits the locale has.
 QString serviceDateFormat(const QLocale& locale);
 
 // One line of the file: the eleven values but ServiceYears, which the writer
@@ -47,12 +51,14 @@ struct MailMergeRecord {
     QString sex;              // Sex
 };
 
-// Writes the file: creates (or empties) it and writes the header line, then a
-// line per record; close() finishes the file and reports any error of the
-// last writes. Text above the single-byte range becomes "?".
+// Writes the file: the header line, then a line per record, into a new file
+// that close() puts in the place of the old one (outputfile.h), reporting any
+// error of the last writes. In Windows-1252 a character the code page lacks
+// becomes "?", and replaced() names the values that got one.
 class MailMergeWriter {
 public:
-    MailMergeWriter(const QString& fileName, int awardYear, const QLocale& dateLocale);
+    MailMergeWriter(const QString& fileName, int awardYear, const QLocale& dateLocale,
+                    TextEncoding encoding = TextEncoding::Windows1252);
     ~MailMergeWriter();
     MailMergeWriter(const MailMergeWriter&) = delete;
     MailMergeWriter& operator=(const MailMergeWriter&) = delete;
@@ -60,6 +66,7 @@ public:
     void write(const MailMergeRecord& record);
     void close();
     long long records() const { return records_; }
+    const ReplacedValues& replaced() const;
 
 private:
     struct Impl;
@@ -76,6 +83,9 @@ struct MailMergeResult {
     // "18 employees written to /home/ann/merge.csv", or that no file was
     // named in the settings.
     QString summary() const;
+    // Not empty when values were written with "?" for characters Windows-1252
+    // lacks: the warning the request ends with.
+    QString warning;
 };
 
 // ExportBClick without its dialog: the location type check ("Location Type To
@@ -86,7 +96,8 @@ struct MailMergeResult {
 // file errors) are thrown as orvanta::Error; a file that could not be written
 // completely is never reported as written.
 MailMergeResult runMailMerge(const AwardPeriod& period, TDataModule2& dm, RequestProgress* progress,
-                             const QLocale& dateLocale = QLocale::system());
+                             const QLocale& dateLocale = QLocale::system(),
+                             TextEncoding encoding = TextEncoding::Windows1252);
 
 // The first half of it: builds and opens the selection on EmployeeQuery and
 // returns the award year, which ExportFile needs for ServiceYears.
@@ -96,15 +107,18 @@ int openMailMergeSelection(const AwardPeriod& period, TDataModule2& dm);
 // EmployeeQuery as openMailMergeSelection left it, open on its first record.
 // With MailExport empty nothing is created or changed and the result says so.
 MailMergeResult exportMailMergeFile(TDataModule2& dm, int awardYear, RequestProgress* progress,
-                                    const QLocale& dateLocale = QLocale::system());
+                                    const QLocale& dateLocale = QLocale::system(),
+                                    TextEncoding encoding = TextEncoding::Windows1252);
 
 // Writes `selection` (an open query with the fields the file needs: Name,
 // Description, ShortDescription, CampusMail, AnvDate, Supervisor,
 // SupervisorMail, SSN, EmployeeID, Sex) to `fileName`, replacing the file,
 // from its current record to its end; the query is left after its last
 // record. Call it on a query just opened (or moved to its first record).
-// Returns the number of records written.
+// Returns the number of records written; `replaced`, when given, gets the
+// values written with "?".
 long long writeMailMergeFile(Query& selection, int awardYear, const QString& fileName, const QLocale& dateLocale,
-                             RequestProgress* progress = nullptr);
+                             RequestProgress* progress = nullptr, TextEncoding encoding = TextEncoding::Windows1252,
+                             ReplacedValues* replaced = nullptr);
 
 }  // namespace orvanta

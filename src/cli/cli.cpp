@@ -23,18 +23,22 @@ const Command kCommands[] = {
      "  settings set FIELD=VALUE...  store values into the settings record\n"},
     {"sql", cmdSql, "  sql STATEMENT                run one statement of the program's dialect\n"},
     {"merge", cmdMerge,
-     "  merge --year Y [--month TEXT] --location KEY [--sort name|years]\n"
+     "  merge --year Y [--month TEXT] --location KEY [--sort name|years] [--utf8]\n"
      "                               write the mail merge file of an award period\n"
-     "                               to the settings' MailExport path\n"},
+     "                               to the settings' MailExport path, in\n"
+     "                               Windows-1252 or (--utf8, or settings\n"
+     "                               Utf8Export=1) UTF-8\n"},
     {"delete", cmdDelete,
      "  delete --year Y [--month TEXT] [--all]\n"
      "                               delete the employees of an award period (of every\n"
      "                               location type) with their award records; --all\n"
      "                               empties both tables\n"},
     {"export", cmdExport,
-     "  export FILE --year Y [--month TEXT] --location KEY [--append]\n"
+     "  export FILE --year Y [--month TEXT] --location KEY [--append] [--utf8]\n"
      "                               export the address records of an award period;\n"
-     "                               .prn tab-delimited, .xls workbook, else fixed-width\n"},
+     "                               .prn tab-delimited, .xls workbook, else fixed-width;\n"
+     "                               text in Windows-1252, a .prn file in UTF-8 with\n"
+     "                               --utf8 or settings Utf8Export=1\n"},
     {"print", cmdPrint,
      "  print award-list|department-list --year Y [--month TEXT] --location KEY\n"
      "        [--sort name|years] --pdf FILE\n"

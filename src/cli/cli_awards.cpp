@@ -4,6 +4,7 @@
 #include "awards/deleteperiod.h"
 #include "awards/mailmerge.h"
 #include "awards/period.h"
+#include "awards/textencoding.h"
 #include "cli/clicontext.h"
 #include "data/datamodule.h"
 #include "common/error.h"
@@ -31,7 +32,7 @@ int cmdMerge(CliContext& ctx, const QStringList& args)
 {
     const CliArgs a(args, {QStringLiteral("--year"), QStringLiteral("--month"), QStringLiteral("--location"),
                            QStringLiteral("--sort")},
-                    {});
+                    {QStringLiteral("--utf8")});
     noPositional(a, QStringLiteral("merge"));
     AwardPeriod period;
     period.awardYearText = requiredYear(a, QStringLiteral("merge"));
@@ -51,11 +52,17 @@ int cmdMerge(CliContext& ctx, const QStringList& args)
     // The location type is checked before the database is opened, as the
     // dialog checks it before anything else.
     requireLocationChosen(period, PeriodDialog::MailMerge);
-    const MailMergeResult r = runMailMerge(period, ctx.module(), nullptr);
+    // UTF-8 when asked for here or chosen in the settings.
+    const bool utf8 = a.has(QStringLiteral("--utf8")) || utf8ChosenInSettings(ctx.module());
+    const MailMergeResult r = runMailMerge(period, ctx.module(), nullptr, QLocale::system(),
+                                           utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
     if (r.written)
-        ctx.out << r.records << (r.records == 1 ? " employee" : " employees") << " written to " << r.fileName << "\n";
+        ctx.out << r.records << (r.records == 1 ? " employee" : " employees") << " written to " << r.fileName
+                << (utf8 ? " (UTF-8)" : "") << "\n";
     else
         ctx.out << "no file written: the settings name no mail merge file (MailExport)\n";
+    if (!r.warning.isEmpty())
+        ctx.err << "warning: " << r.warning << "\n";
     return 0;
 }
 

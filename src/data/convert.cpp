@@ -136,16 +136,23 @@ QString toIsoDate(const QDate& date)
 
 std::optional<QDate> fromIsoDate(const QString& text)
 {
-    // YYYY-MM-DD exactly, as the database layer stores dates.
+    // YYYY-MM-DD exactly, as the database layer stores dates: four digits of
+    // year 0001 to 9999, two of month and day, nothing else (no sign, no
+    // space), so that every date read is written back as the same text.
     if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
         return std::nullopt;
-    bool okY = false, okM = false, okD = false;
-    const int y = QStringView(text).mid(0, 4).toInt(&okY);
-    const int m = QStringView(text).mid(5, 2).toInt(&okM);
-    const int d = QStringView(text).mid(8, 2).toInt(&okD);
-    if (!okY || !okM || !okD)
+    int part[3] = {0, 0, 0};
+    const int start[3] = {0, 5, 8}, length[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k)
+        for (int i = start[k]; i < start[k] + length[k]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            part[k] = part[k] * 10 + (c - u'0');
+        }
+    if (part[0] < 1)
         return std::nullopt;
-    const QDate date(y, m, d);
+    const QDate date(part[0], part[1], part[2]);
     if (!date.isValid())
         return std::nullopt;
     return date;

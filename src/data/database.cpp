@@ -151,6 +151,7 @@ void Database::open(const QString& directory, const Options& options)
         if (isNew)
             createSchema();
         checkSchema();
+        migrateSchema();
     } catch (const Error& e) {
         fail(QString::fromStdString(e.what()));
     }
@@ -226,6 +227,39 @@ void Database::checkSchema()
         if (q.value(0).toInt() == 0)
             throw Error(toStd(QStringLiteral("The database has no table %1.").arg(t.fileName())));
     }
+}
+
+void Database::migrateSchema()
+{
+    // A database of an earlier version gets the fields added since, in one
+    // transaction, and then carries this version's number. A database of a
+    // later version is left as it is: its extra fields are not this build's.
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        throw Error(toStd(QStringLiteral("Cannot read the database version: %1").arg(engineText(q.lastError()))));
+    const int version = q.value(0).toInt();
+    q.finish();
+    if (version >= schema::kVersion)
+        return;
+    auto failed = [&](const QString& why) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        throw Error(toStd(QStringLiteral("Cannot bring the database %1 up to this version of the program: %2")
+                              .arg(db_.databaseName(), why)));
+    };
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        failed(engineText(q.lastError()));
+    for (const TableDef& t : schema::tables()) {
+        QStringList present;
+        if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t.name)))
+            failed(engineText(q.lastError()));
+        while (q.next())
+            present << q.value(1).toString().toLower();
+        for (const FieldDef& f : t.fields)
+            if (!present.contains(f.name.toLower()) && !q.exec(schema::addColumnStatement(t, f)))
+                failed(engineText(q.lastError()));
+    }
+    if (!q.exec(QStringLiteral("PRAGMA user_version=%1").arg(schema::kVersion)) || !q.exec(QStringLiteral("COMMIT")))
+        failed(engineText(q.lastError()));
 }
 
 void Database::close()

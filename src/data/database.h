@@ -86,6 +86,7 @@ private:
     void configure(const Options& options, bool isNew);
     void createSchema();
     void checkSchema();
+    void migrateSchema();
 
     QString connectionName_;
     QSqlDatabase db_;

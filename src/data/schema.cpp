@@ -108,6 +108,8 @@ std::vector<TableDef> buildTables()
         settings.fields.push_back({QString::fromLatin1(n), F::Text});
     settings.fields.push_back({QStringLiteral("BillingLocCodeID"), F::Integer});
     settings.fields.push_back({QStringLiteral("WorkLocCodeID"), F::Integer});
+    // Version 2.
+    settings.fields.push_back({QStringLiteral("Utf8Export"), F::Integer});
     t.push_back(settings);
 
     return t;
@@ -170,6 +172,11 @@ bool isDateField(QStringView fieldName)
 const TableDef& settingsTable()
 {
     return *findTable(u"settings");
+}
+
+QString addColumnStatement(const TableDef& table, const FieldDef& field)
+{
+    return QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3").arg(table.name, field.name, columnType(field.type));
 }
 
 QStringList createStatements()

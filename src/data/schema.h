@@ -50,7 +50,11 @@ struct TableDef {
 
 namespace schema {
 
-constexpr int kVersion = 1;  // PRAGMA user_version of a database this build created
+// PRAGMA user_version of a database this build created or brought up to date.
+//   1  the seven tables
+//   2  settings.Utf8Export: the mail merge file and the tab-delimited export
+//      are written as UTF-8 when it holds a number other than 0
+constexpr int kVersion = 2;
 
 const std::vector<TableDef>& tables();
 
@@ -65,6 +69,10 @@ bool isDateField(QStringView fieldName);
 
 // The statements that create every table and index of a new database.
 QStringList createStatements();
+
+// The statement that adds a field to the table of a database made by an
+// earlier version (every version so far only added fields).
+QString addColumnStatement(const TableDef& table, const FieldDef& field);
 
 // The settings table's fields in their defined order (for listing the settings).
 const TableDef& settingsTable();

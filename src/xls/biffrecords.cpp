@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "xls/recordwriter.h"
+#include "xls/unicode.h"
 
 namespace orvanta::biff {
 
@@ -80,9 +81,10 @@ void WriteWriteAccess(TRecordWriter& w, std::string_view userName)
 
 void WriteFont(TRecordWriter& w, const TFontRecord& font)
 {
-    if (font.name.size() > 255)
+    const unicode::TBiffText name = unicode::ToBiffText(font.name);
+    if (name.count > 255)
         throw std::length_error("font names have at most 255 characters");
-    w.Begin(kFont, static_cast<uint16_t>(kFontFixedSize + 2 + font.name.size()));
+    w.Begin(kFont, static_cast<uint16_t>(kFontFixedSize + 2 + name.bytes.size()));
     w.U16(font.height);
     w.U16(font.flags);
     w.U16(font.colourIndex);
@@ -92,9 +94,9 @@ void WriteFont(TRecordWriter& w, const TFontRecord& font)
     w.U8(font.family);
     w.U8(font.charSet);
     w.U8(0);  // reserved
-    w.U8(static_cast<uint8_t>(font.name.size()));
-    w.U8(kStringCompressed);
-    w.Bytes(font.name);
+    w.U8(static_cast<uint8_t>(name.count));
+    w.U8(name.wide ? kStringWide : kStringCompressed);
+    w.Bytes(name.bytes);
     w.End();
 }
 
@@ -113,18 +115,19 @@ void WriteWindow1(TRecordWriter& w, const TWindow1Record& window)
     w.End();
 }
 
-uint64_t WriteBoundSheet(TRecordWriter& w, std::string_view name)
+uint64_t WriteBoundSheet(TRecordWriter& w, std::string_view utf8Name, uint8_t visibility)
 {
-    if (name.size() > 255)
+    const unicode::TBiffText name = unicode::ToBiffText(utf8Name);
+    if (name.count > 255)
         throw std::length_error("sheet names have at most 255 characters");
-    w.Begin(kBoundSheet, static_cast<uint16_t>(8 + name.size()));
+    w.Begin(kBoundSheet, static_cast<uint16_t>(8 + name.bytes.size()));
     const uint64_t offsetField = w.Position();
     w.U32(0);  // stream offset of the sheet's BOF, filled in when the sheet begins
-    w.U8(0);   // visible
+    w.U8(visibility & 0x03);  // 0 visible, 1 hidden, 2 very hidden
     w.U8(0);   // worksheet
-    w.U8(static_cast<uint8_t>(name.size()));
-    w.U8(kStringCompressed);
-    w.Bytes(name);
+    w.U8(static_cast<uint8_t>(name.count));
+    w.U8(name.wide ? kStringWide : kStringCompressed);
+    w.Bytes(name.bytes);
     w.End();
     return offsetField;
 }

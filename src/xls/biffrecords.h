@@ -16,6 +16,16 @@ namespace biff {
 
 // Record identifiers.
 inline constexpr uint16_t kFormula = 0x0006;
+inline constexpr uint16_t kBlank = 0x0201;
+inline constexpr uint16_t kNumber = 0x0203;
+inline constexpr uint16_t kBoolErr = 0x0205;
+inline constexpr uint16_t kRk = 0x027E;
+inline constexpr uint16_t kMulRk = 0x00BD;
+inline constexpr uint16_t kMulBlank = 0x00BE;
+inline constexpr uint16_t kRString = 0x00D6;
+inline constexpr uint16_t kRow = 0x0208;
+inline constexpr uint16_t kDbCell = 0x00D7;
+inline constexpr uint16_t kIndex = 0x020B;
 inline constexpr uint16_t kEof = 0x000A;
 inline constexpr uint16_t kCalcCount = 0x000C;
 inline constexpr uint16_t kCalcMode = 0x000D;
@@ -83,6 +93,9 @@ inline constexpr uint16_t kWriteAccessSize = 112;
 inline constexpr uint16_t kXfSize = 20;
 inline constexpr uint16_t kDimensionsSize = 14;
 inline constexpr uint16_t kLabelSstSize = 10;
+inline constexpr uint16_t kNumberSize = 14;
+inline constexpr uint16_t kBoolErrSize = 8;
+inline constexpr uint16_t kBlankSize = 6;
 inline constexpr uint16_t kFontFixedSize = 14;  // before the name's count and option byte
 
 // WINDOW1 flags.
@@ -163,7 +176,7 @@ struct TFontRecord {
     uint8_t underline;
     uint8_t family;
     uint8_t charSet;
-    std::string_view name;  // at most 255 single-byte characters
+    std::string_view name;  // UTF-8, at most 255 characters
 };
 void WriteFont(TRecordWriter& w, const TFontRecord& font);
 
@@ -174,9 +187,10 @@ struct TWindow1Record {
 };
 void WriteWindow1(TRecordWriter& w, const TWindow1Record& window);
 
-// BOUNDSHEET for a visible worksheet whose BOF offset is not yet known;
-// returns the stream position of the 4-byte offset field.
-uint64_t WriteBoundSheet(TRecordWriter& w, std::string_view name);
+// BOUNDSHEET for a worksheet (UTF-8 name, visibility 0 visible, 1 hidden,
+// 2 very hidden) whose BOF offset is not yet known; returns the stream
+// position of the 4-byte offset field.
+uint64_t WriteBoundSheet(TRecordWriter& w, std::string_view name, uint8_t visibility = 0);
 
 void WriteDimensions(TRecordWriter& w, uint32_t firstRow, uint32_t rowLimit, uint16_t firstCol,
                      uint16_t colLimit);

@@ -1,10 +1,20 @@
 #include "xls/bytesink.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include "common/error.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define ORVANTA_POSIX_FILES 1
+#endif
 
 namespace orvanta {
 
@@ -20,25 +30,120 @@ void TMemorySink::WriteAt(uint64_t pos, const uint8_t* data, size_t n)
     std::memcpy(bytes_.data() + pos, data, n);
 }
 
-TFileSink::TFileSink(const std::string& path) : path_(path)
+namespace {
+
+std::string FolderOf(const std::string& path)
 {
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_)
-        throw Error("Cannot create file " + path_ + ": " + std::strerror(errno));
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+TFileSink::TFileSink(const std::string& path) : path_(path), target_(path)
+{
+    auto inPlace = [&] {
+        errno = 0;
+        file_ = std::fopen(path.c_str(), "wb");
+        if (!file_)
+            throw Error("Cannot create file " + path_ + ": " + std::strerror(errno));
+    };
+#if defined(ORVANTA_POSIX_FILES)
+    struct stat st {};
+    const bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
+    if (path.empty() || (exists && !S_ISREG(st.st_mode))) {
+        // A device has no content to keep and can't be renamed over; fopen
+        // gives the error for a folder.
+        inPlace();
+        return;
+    }
+    if (exists) {
+        // The file a symbolic link points to is replaced, not the link.
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target_ = real;
+            std::free(real);
+        }
+    }
+    std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(
+                               std::chrono::steady_clock::now().time_since_epoch().count()));
+    const std::string base = NameOf(target_).substr(0, 100);
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const std::string temp = FolderOf(target_) + "/." + base + "." + std::to_string(random() % 1000000000) + ".tmp";
+        do
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            temp_ = temp;
+            break;
+        }
+        if (errno == EEXIST)
+            continue;
+        const int error = errno;
+        if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
+            // No new file in this folder, but perhaps the file itself may
+            // be written: it is then written in place.
+            target_ = path;
+            inPlace();
+            return;
+        }
+        throw Error("Cannot create file " + path_ + ": " + std::strerror(error));
+    }
+    if (fd < 0)
+        throw Error("Cannot create file " + path_ + ": " + std::strerror(EEXIST));
+    if (exists) {
+        // The replacement keeps the old file's permissions, and its owner
+        // and group where this process may set them.
+        ::fchmod(fd, st.st_mode & 07777);
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Not permitted: the new file belongs to this user.
+        }
+    }
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        throw Error("Cannot create file " + path_ + ": " + std::strerror(error));
+    }
+#else
+    inPlace();
+#endif
 }
 
 TFileSink::~TFileSink()
 {
-    if (file_)
-        std::fclose(file_);
+    Abandon();
 }
 
-void TFileSink::Fail(int error) const
+void TFileSink::Abandon()
+{
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temp_.empty()) {
+        std::remove(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+void TFileSink::Fail(int error)
 {
     // A short write without errno (rare) still has to say something useful.
     const char* reason = error ? std::strerror(error) : "the data could not be written";
-    throw Error("Cannot write file " + path_ + ": " + reason);
+    const std::string message = "Cannot write file " + path_ + ": " + reason;
+    Abandon();
+    throw Error(message);
 }
 
 void TFileSink::Append(const uint8_t* data, size_t n)
@@ -75,17 +180,34 @@ void TFileSink::Close()
 {
     if (!file_)
         return;
-    std::FILE* f = file_;
-    file_ = nullptr;
     errno = 0;
     // A full disk often shows only here, when the last buffer is flushed.
-    const bool flushed = std::fflush(f) == 0;
-    const int flushError = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!flushed)
-        Fail(flushError);
-    if (!closed)
+    if (std::fflush(file_) != 0)
         Fail(errno);
+#if defined(ORVANTA_POSIX_FILES)
+    // The new file must be on the disk before it takes the old one's name,
+    // or a crash could leave the name on an empty file.
+    if (!temp_.empty() && ::fsync(::fileno(file_)) != 0)
+        Fail(errno);
+#endif
+    std::FILE* f = file_;
+    file_ = nullptr;
+    if (std::fclose(f) != 0)
+        Fail(errno);
+    if (temp_.empty())
+        return;
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0)
+        Fail(errno);
+    temp_.clear();
+#if defined(ORVANTA_POSIX_FILES)
+    // The rename is on the disk once the folder is; a file system that can't
+    // sync a folder says so, and the rename has happened all the same.
+    const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+#endif
 }
 
 }  // namespace orvanta

@@ -37,10 +37,16 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-// A file created (or truncated) on construction. Every failure throws
-// orvanta::Error naming the file and carrying the platform's error text.
-// Close() must be called to finish the file; the destructor closes a file
-// that is abandoned after an error without reporting anything more.
+// A file that replaces `path` as a whole. The bytes go to a new hidden file
+// in the same folder; Close() flushes it to the disk and renames it over
+// `path` in one step, so until then an existing file is untouched, and a
+// write that fails or is killed never leaves it half written. The new file
+// keeps the mode of the one it replaces; a symbolic link has the file it
+// points to replaced. A target that is not a regular file (a device) is
+// written in place, and so is a file in a folder where no new file can be
+// made. Every failure throws orvanta::Error naming the file and carrying the
+// platform's error text. A sink destroyed without Close() (after an error)
+// removes its new file and leaves the target as it was.
 class TFileSink final : public TByteSink {
 public:
     explicit TFileSink(const std::string& path);
@@ -52,11 +58,16 @@ public:
     void WriteAt(uint64_t pos, const uint8_t* data, size_t n) override;
     uint64_t Size() const override { return size_; }
     void Close();
+    // The new file being written (empty when writing in place); for tests.
+    const std::string& TemporaryPath() const { return temp_; }
 
 private:
-    [[noreturn]] void Fail(int error) const;
+    [[noreturn]] void Fail(int error);
+    void Abandon();
 
-    std::string path_;
+    std::string path_;    // as given, for messages
+    std::string target_;  // what the new file is renamed to
+    std::string temp_;    // the new file; empty when writing in place
     std::FILE* file_ = nullptr;
     uint64_t size_ = 0;
 };

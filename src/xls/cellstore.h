@@ -11,8 +11,10 @@
 // table in index order visits the cells in ascending key order: row by row,
 // and within a row column by column.
 //
-// A cell's key is the position of its slot, so a cell holds only its XF
-// index and the index of its text in the shared string table (8 bytes).
+// A cell's key is the position of its slot, so a cell holds only its kind,
+// its XF index and one 32-bit value (8 bytes): for a text the index of its
+// string in the shared string table, for a number the index of the value in
+// the sheet's list of numbers, for a boolean or an error its code.
 // Blocks come from large slabs, which keeps a full sheet of 2.7 million cells
 // at a few allocations and without per-block overhead.
 
@@ -27,10 +29,20 @@
 
 namespace orvanta {
 
+enum class TCellKind : uint8_t {
+    Empty = 0,  // a slot without a cell
+    Text,       // LABELSST: value is the shared string index
+    Number,     // NUMBER (also RK, MULRK): value indexes the sheet's numbers
+    Boolean,    // BOOLERR: value 0 or 1
+    Error,      // BOOLERR: value is the error code (0x07 #DIV/0!, 0x2A #N/A, ...)
+    Blank,      // BLANK (also MULBLANK): a formatted empty cell; value 0
+};
+
 struct TCell {
-    uint32_t sstIndex = 0;
+    uint32_t value = 0;
     uint16_t xf = 0;
-    uint8_t used = 0;  // 0: empty slot; 1: a text cell
+    TCellKind kind = TCellKind::Empty;
+    bool used() const { return kind != TCellKind::Empty; }
 };
 static_assert(sizeof(TCell) == 8);
 
@@ -54,6 +66,12 @@ public:
     // col and row in range.
     void Put(uint32_t col, uint32_t row, uint16_t xf, uint32_t sstIndex)
     {
+        Put(col, row, xf, TCellKind::Text, sstIndex);
+    }
+
+    // Puts a cell of any kind but Empty, replacing any cell at (col, row).
+    void Put(uint32_t col, uint32_t row, uint16_t xf, TCellKind kind, uint32_t value)
+    {
         TBlock2*& b2 = top_[row >> 8];
         if (!b2)
             b2 = New<TBlock2>();
@@ -64,7 +82,7 @@ public:
         if (!b4)
             b4 = New<TBlock4>();
         TCell& cell = b4->cells[col & 0x0F];
-        if (!cell.used) {
+        if (!cell.used()) {
             ++count_;
             if (count_ == 1) {
                 minRow_ = maxRow_ = row;
@@ -76,7 +94,7 @@ public:
                 if (col > maxCol_) maxCol_ = col;
             }
         }
-        cell = TCell{sstIndex, xf, 1};
+        cell = TCell{value, xf, kind};
     }
 
     const TCell* Find(uint32_t col, uint32_t row) const
@@ -93,7 +111,7 @@ public:
         if (!b4)
             return nullptr;
         const TCell& cell = b4->cells[col & 0x0F];
-        return cell.used ? &cell : nullptr;
+        return cell.used() ? &cell : nullptr;
     }
 
     // Calls f(col, row, cell) for every cell in ascending key order.
@@ -114,7 +132,7 @@ public:
                     if (!b4)
                         continue;
                     for (uint32_t c = 0; c < 16; ++c)
-                        if (b4->cells[c].used)
+                        if (b4->cells[c].used())
                             f((i4 << 4) | c, row, b4->cells[c]);
                 }
             }
@@ -123,7 +141,7 @@ public:
 
     // Calls f(firstCol, row, cells) for every block of 16 cells (columns
     // firstCol to firstCol + 15 of a row) in ascending key order; the block's
-    // empty slots have `used` 0.
+    // empty slots have the kind Empty.
     template <class F>
     void ForEachBlock(F&& f) const
     {

@@ -54,4 +54,12 @@ inline uint64_t GetU64(const uint8_t* p)
     return static_cast<uint64_t>(GetU32(p)) | (static_cast<uint64_t>(GetU32(p + 4)) << 32);
 }
 
+inline double GetF64(const uint8_t* p)
+{
+    const uint64_t bits = GetU64(p);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 }  // namespace orvanta::le

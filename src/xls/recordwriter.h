@@ -54,6 +54,8 @@ public:
     void F64(double v) { le::PutF64(buffer_.data() + used_, v); used_ += 8; }
     void Bytes(const void* data, size_t n)
     {
+        if (n == 0)
+            return;  // an empty record kept as read has no data pointer at all
         std::memcpy(buffer_.data() + used_, data, n);
         used_ += n;
     }

@@ -16,11 +16,42 @@ namespace {
 constexpr size_t kFirstChunkSize = 64 * 1024;
 constexpr size_t kChunkSize = 1024 * 1024;
 constexpr uint8_t kOptionWide = 0x01;
+constexpr uint8_t kOptionExtended = 0x04;  // phonetic data follows the runs
+constexpr uint8_t kOptionRich = 0x08;      // formatting runs follow the characters
+
+// The parts of a stored entry: the header (count, option byte, and the run
+// count and phonetic size when present), the characters, and the tail (the
+// formatting runs and phonetic data, bytes the format may split anywhere).
+struct TEntryLayout {
+    uint32_t header;
+    uint32_t charBytes;
+    uint32_t width;
+    uint32_t tail;
+    uint32_t Size() const { return header + charBytes + tail; }
+};
+
+TEntryLayout Layout(const uint8_t* e)
+{
+    const uint32_t count = le::GetU16(e);
+    const uint8_t option = e[2];
+    TEntryLayout l{TSST::kEntryHeader, 0, option & kOptionWide ? 2u : 1u, 0};
+    if (option & kOptionRich) {
+        l.tail += 4u * le::GetU16(e + l.header);
+        l.header += 2;
+    }
+    if (option & kOptionExtended) {
+        l.tail += le::GetU32(e + l.header);
+        l.header += 4;
+    }
+    l.charBytes = count * l.width;
+    return l;
+}
 
 uint32_t EntrySize(const uint8_t* entry)
 {
-    const uint32_t count = le::GetU16(entry);
-    return TSST::kEntryHeader + (entry[2] & kOptionWide ? 2 * count : count);
+    if (!(entry[2] & (kOptionRich | kOptionExtended)))
+        return TSST::kEntryHeader + (entry[2] & kOptionWide ? 2u : 1u) * le::GetU16(entry);
+    return Layout(entry).Size();
 }
 
 }  // namespace
@@ -46,8 +77,9 @@ uint8_t* TSST::Place(size_t size)
     return p;
 }
 
-void TSST::Accumulate(uint32_t m, uint32_t width)
+void TSST::Accumulate(uint32_t header, uint32_t charBytes, uint32_t width, uint32_t tail)
 {
+    const uint32_t m = header + charBytes + tail;
     if (current_ + m > kMaxRecordData) {
         closed_.push_back(static_cast<uint16_t>(current_));
         current_ = 0;
@@ -58,47 +90,91 @@ void TSST::Accumulate(uint32_t m, uint32_t width)
     }
     // Longer than a record: the first piece is the header and as many whole
     // characters as fit (for one-byte characters exactly 8224 bytes); every
-    // further piece is an option byte and whole characters.
-    const uint32_t first = kEntryHeader + (kMaxRecordData - kEntryHeader) / width * width;
-    const uint32_t perPiece = (kMaxRecordData - 1) / width * width;
-    closed_.push_back(static_cast<uint16_t>(first));
-    uint32_t rest = m - first;
-    while (1 + rest > kMaxRecordData) {
-        closed_.push_back(static_cast<uint16_t>(1 + perPiece));
-        rest -= perPiece;
+    // further piece of characters begins a CONTINUE record with an option
+    // byte and carries as many whole characters as fit. The formatting runs
+    // and phonetic data follow the characters and fill records as they come.
+    uint32_t c = header;
+    uint32_t rest = charBytes;
+    for (;;) {
+        const uint32_t n = std::min(rest, (kMaxRecordData - c) / width * width);
+        c += n;
+        rest -= n;
+        if (rest == 0)
+            break;
+        closed_.push_back(static_cast<uint16_t>(c));
+        c = 1;
     }
-    current_ = 1 + rest;
+    for (uint32_t t = tail; t > 0;) {
+        if (c == kMaxRecordData) {
+            closed_.push_back(static_cast<uint16_t>(c));
+            c = 0;
+        }
+        const uint32_t n = std::min(t, kMaxRecordData - c);
+        c += n;
+        t -= n;
+    }
+    current_ = c;
+}
+
+uint32_t TSST::AddEntry(const char* chars, uint32_t count, bool wide)
+{
+    return AddFormatted(chars, count, wide, {}, {});
+}
+
+uint32_t TSST::AddFormatted(const char* chars, uint32_t count, bool wide, std::span<const uint8_t> runs,
+                            std::span<const uint8_t> phonetic)
+{
+    if (count > kMaxCharacters)
+        throw Error("A cell text has " + std::to_string(count)
+                    + " characters; a workbook cell holds at most 65535.");
+    if (runs.size() % 4 != 0 || runs.size() / 4 > 0xFFFF || phonetic.size() > kMaxBytes)
+        throw std::logic_error("TSST::AddFormatted: bad formatting runs");
+    const uint32_t width = wide ? 2 : 1;
+    const uint32_t header = kEntryHeader + (runs.empty() ? 0 : 2) + (phonetic.empty() ? 0 : 4);
+    const uint32_t charBytes = width * count;
+    const uint32_t tail = static_cast<uint32_t>(runs.size() + phonetic.size());
+    const uint32_t index = count_;
+    uint8_t* p = Place(size_t(header) + charBytes + tail);
+    le::PutU16(p, static_cast<uint16_t>(count));
+    p[2] = static_cast<uint8_t>((wide ? kOptionWide : 0) | (runs.empty() ? 0 : kOptionRich)
+                                | (phonetic.empty() ? 0 : kOptionExtended));
+    uint8_t* q = p + kEntryHeader;
+    if (!runs.empty()) {
+        le::PutU16(q, static_cast<uint16_t>(runs.size() / 4));
+        q += 2;
+    }
+    if (!phonetic.empty()) {
+        le::PutU32(q, static_cast<uint32_t>(phonetic.size()));
+        q += 4;
+    }
+    if (charBytes)
+        std::memcpy(q, chars, charBytes);
+    q += charBytes;
+    if (!runs.empty())
+        std::memcpy(q, runs.data(), runs.size());
+    q += runs.size();
+    if (!phonetic.empty())
+        std::memcpy(q, phonetic.data(), phonetic.size());
+    Accumulate(header, charBytes, width, tail);
+    return index;
 }
 
 uint32_t TSST::AddSlow(std::string_view text)
 {
-    if (text.size() > kMaxCharacters)
-        throw Error("A cell text has " + std::to_string(text.size())
-                    + " characters; a workbook cell holds at most 65535.");
-    const uint32_t m = kEntryHeader + static_cast<uint32_t>(text.size());
-    const uint32_t index = count_;
-    uint8_t* p = Place(m);
-    le::PutU16(p, static_cast<uint16_t>(text.size()));
-    p[2] = 0;
-    if (!text.empty())
-        std::memcpy(p + kEntryHeader, text.data(), text.size());
-    Accumulate(m, 1);
-    return index;
+    if (unicode::IsAscii(text.data(), text.size()))
+        return AddEntry(text.data(), static_cast<uint32_t>(std::min<size_t>(text.size(), 0xFFFFFFFFu)), false);
+    const unicode::TBiffText biff = unicode::ToBiffText(text);
+    return AddEntry(biff.bytes.data(), static_cast<uint32_t>(std::min<size_t>(biff.count, 0xFFFFFFFFu)), biff.wide);
 }
 
 uint32_t TSST::AddWide(const uint8_t* units, uint32_t count)
 {
-    if (count > kMaxCharacters)
-        throw std::logic_error("TSST::AddWide: too many characters");
-    const uint32_t m = kEntryHeader + 2 * count;
-    const uint32_t index = count_;
-    uint8_t* p = Place(m);
-    le::PutU16(p, static_cast<uint16_t>(count));
-    p[2] = kOptionWide;
-    if (count)
-        std::memcpy(p + kEntryHeader, units, 2 * size_t(count));
-    Accumulate(m, 2);
-    return index;
+    return AddEntry(reinterpret_cast<const char*>(units), count, true);
+}
+
+uint32_t TSST::AddCompressed(std::string_view bytes)
+{
+    return AddEntry(bytes.data(), static_cast<uint32_t>(std::min<size_t>(bytes.size(), 0xFFFFFFFFu)), false);
 }
 
 const uint8_t* TSST::Entry(uint32_t index) const
@@ -120,21 +196,26 @@ std::string TSST::Text(uint32_t index) const
 {
     const uint8_t* e = Entry(index);
     const uint32_t count = le::GetU16(e);
-    const uint8_t* chars = e + kEntryHeader;
-    if (!(e[2] & kOptionWide))
+    const uint8_t* chars = e + Layout(e).header;
+    if (!(e[2] & kOptionWide) && unicode::IsAscii(reinterpret_cast<const char*>(chars), count))
         return std::string(reinterpret_cast<const char*>(chars), count);
-    std::string text(count, '?');
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint16_t unit = le::GetU16(chars + 2 * i);
-        if (unit <= 0xFF)
-            text[i] = static_cast<char>(unit);
-    }
+    std::string text;
+    text.reserve(size_t(count) * 2);
+    if (e[2] & kOptionWide)
+        unicode::AppendUtf16LeAsUtf8(chars, count, text);
+    else
+        unicode::AppendLatin1AsUtf8(chars, count, text);
     return text;
 }
 
 bool TSST::IsWide(uint32_t index) const
 {
     return Entry(index)[2] & kOptionWide;
+}
+
+bool TSST::IsFormatted(uint32_t index) const
+{
+    return Entry(index)[2] & (kOptionRich | kOptionExtended);
 }
 
 std::vector<uint16_t> TSST::RecordLengths() const
@@ -184,16 +265,18 @@ void TSST::Write(TRecordWriter& w) const
                 p += m;
                 continue;
             }
-            // Longer than a record: split, each further piece beginning with
-            // the option byte; a 16-bit character is never cut in two.
-            const uint8_t option = p[2];
-            const size_t width = option & kOptionWide ? 2 : 1;
-            w.Bytes(p, kEntryHeader);
-            left -= kEntryHeader;
-            const uint8_t* chars = p + kEntryHeader;
-            size_t rest = m - kEntryHeader;
+            // Longer than a record: split, each further piece of characters
+            // beginning with the option byte (its 16-bit flag alone); a 16-bit
+            // character is never cut in two. Runs and phonetic data follow
+            // as plain bytes.
+            const TEntryLayout l = Layout(p);
+            const uint8_t option = p[2] & kOptionWide;
+            w.Bytes(p, l.header);
+            left -= l.header;
+            const uint8_t* chars = p + l.header;
+            size_t rest = l.charBytes;
             for (;;) {
-                const size_t n = std::min(left, rest) / width * width;
+                const size_t n = std::min(left, rest) / l.width * l.width;
                 w.Bytes(chars, n);
                 chars += n;
                 rest -= n;
@@ -203,6 +286,15 @@ void TSST::Write(TRecordWriter& w) const
                 nextRecord();
                 w.U8(option);
                 left -= 1;
+            }
+            for (size_t t = l.tail; t > 0;) {
+                if (left == 0)
+                    nextRecord();
+                const size_t n = std::min(left, t);
+                w.Bytes(chars, n);
+                chars += n;
+                t -= n;
+                left -= n;
             }
             p += m;
         }

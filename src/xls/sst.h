@@ -4,9 +4,10 @@
 // order the cells were put, one entry per text cell (equal texts are kept
 // twice), and the record sizes the table will be written with.
 //
-// An entry is stored exactly as it is written: its character count (16
-// bits), the option byte (0: one byte per character; 1: two) and the
-// characters. Entries are packed into large chunks, none straddling two, so
+// Texts come and go as UTF-8. An entry is stored exactly as it is written:
+// its character count (16 bits), the option byte (0: one byte per character,
+// for texts whose characters are all below U+0100; 1: UTF-16 code units, for
+// any other) and the characters. Entries are packed into large chunks, none straddling two, so
 // writing the table is a walk over the chunks; every 64th entry's position
 // is noted so that a text can be found without an index of every entry.
 //
@@ -26,9 +27,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "xls/unicode.h"
 
 namespace orvanta {
 
@@ -48,15 +52,18 @@ public:
     TSST(const TSST&) = delete;
     TSST& operator=(const TSST&) = delete;
 
-    // Appends an entry of single-byte characters (option byte 0) and
-    // returns its index. Throws orvanta::Error for a text of more than
-    // 65,535 characters or when the table would outgrow a workbook file.
+    // Appends an entry for a UTF-8 text and returns its index: one byte a
+    // character when all characters are below U+0100, else 16-bit units. A
+    // broken UTF-8 sequence is stored as U+FFFD. Throws orvanta::Error for a
+    // text of more than 65,535 characters (UTF-16 units) or when the table
+    // would outgrow a workbook file.
     uint32_t Add(std::string_view text)
     {
-        // Fast path, inline: the entry fits in the current chunk and in the
-        // current record, and needs no checkpoint.
+        // Fast path, inline: an ASCII text that fits in the current chunk
+        // and in the current record, and needs no checkpoint.
         const size_t m = kEntryHeader + text.size();
         if (!chunks_.empty() && count_ % kCheckpointEvery != 0 && text.size() <= kMaxCharacters
+            && unicode::IsAscii(text.data(), text.size())
             && chunks_.back().capacity - chunks_.back().used >= m && current_ + m <= kMaxRecordData
             && bytes_ + m <= kMaxBytes) {
             TChunk& chunk = chunks_.back();
@@ -75,14 +82,24 @@ public:
     // Appends an entry of 16-bit characters (option byte 1), given as
     // `count` little-endian code units; used for texts read from a file.
     uint32_t AddWide(const uint8_t* units, uint32_t count);
+    // Appends an entry of one byte a character (option byte 0, the bytes are
+    // the characters U+0000 to U+00FF); used for texts read from a file.
+    uint32_t AddCompressed(std::string_view bytes);
+    // Appends an entry as a file held it: `count` characters (bytes, or
+    // little-endian 16-bit units when `wide`), its formatting runs (4 bytes
+    // each: character position and font index) and its phonetic data, both
+    // kept as they were.
+    uint32_t AddFormatted(const char* chars, uint32_t count, bool wide, std::span<const uint8_t> runs,
+                          std::span<const uint8_t> phonetic);
 
     uint32_t Count() const { return count_; }
     // Bytes of all entries (the table's size without counts and record headers).
     uint64_t EntryBytes() const { return bytes_; }
-    // The entry's text, one byte per character. A 16-bit character above
-    // 0xFF, which a single byte can't hold, comes back as '?'.
+    // The entry's text as UTF-8.
     std::string Text(uint32_t index) const;
     bool IsWide(uint32_t index) const;
+    // Whether the entry has formatting runs or phonetic data.
+    bool IsFormatted(uint32_t index) const;
 
     // Data lengths of the SST record and its CONTINUE records, in order.
     std::vector<uint16_t> RecordLengths() const;
@@ -104,8 +121,9 @@ private:
     };
 
     uint32_t AddSlow(std::string_view text);
+    uint32_t AddEntry(const char* chars, uint32_t count, bool wide);
     uint8_t* Place(size_t size);
-    void Accumulate(uint32_t size, uint32_t width);
+    void Accumulate(uint32_t header, uint32_t charBytes, uint32_t width, uint32_t tail);
     const uint8_t* Entry(uint32_t index) const;
 
     static constexpr uint32_t kCheckpointEvery = 64;

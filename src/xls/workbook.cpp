@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "xls/formaterror.h"
 #include "xls/littleendian.h"
 #include "xls/recordwriter.h"
+#include "xls/unicode.h"
 
 #if defined(__GLIBC__)
 #include <langinfo.h>
@@ -47,6 +49,18 @@ constexpr uint16_t kPrintCopies = 1;
 std::string SheetName(size_t number)
 {
     return "Sheet " + std::to_string(number);
+}
+
+void WriteRaw(TRecordWriter& w, const TRawRecord& r)
+{
+    w.Begin(r.id, static_cast<uint16_t>(r.data.size()));
+    w.Bytes(r.data.data(), r.data.size());
+    w.End();
+}
+
+uint32_t RowOf(const TRawRecord& row)
+{
+    return row.data.size() >= 2 ? le::GetU16(row.data.data()) : 0;
 }
 
 std::string WithFileName(const std::string& sentence, const std::string& filename)
@@ -89,21 +103,78 @@ void TSheet::CellOutsideSheet(int col, int row)
                 + ") lies outside a worksheet, which has columns 0 to 255 and rows 0 to 65535.");
 }
 
-std::optional<std::string> TSheet::CellText(int col, int row) const
+const TCell* TSheet::FindCell(int col, int row) const
 {
     if (col < 0 || row < 0)
+        return nullptr;
+    return cells_.Find(static_cast<uint32_t>(col), static_cast<uint32_t>(row));
+}
+
+void TSheet::PutChecked(int col, int row, uint16_t xf, TCellKind kind, uint32_t value)
+{
+    if (col < 0 || col >= TCellStorage::kColumns || row < 0 || row >= TCellStorage::kRows)
+        CellOutsideSheet(col, row);
+    PutCell(static_cast<uint32_t>(col), static_cast<uint32_t>(row), xf, kind, value);
+}
+
+void TSheet::SetCellNumber(int col, int row, double value, uint16_t xf)
+{
+    if (col < 0 || col >= TCellStorage::kColumns || row < 0 || row >= TCellStorage::kRows)
+        CellOutsideSheet(col, row);
+    if (numbers_.size() >= std::numeric_limits<uint32_t>::max())
+        throw Error("The sheet holds more numbers than a workbook file can.");
+    numbers_.push_back(value);
+    PutChecked(col, row, xf, TCellKind::Number, static_cast<uint32_t>(numbers_.size() - 1));
+}
+
+void TSheet::SetCellBoolean(int col, int row, bool value, uint16_t xf)
+{
+    PutChecked(col, row, xf, TCellKind::Boolean, value ? 1 : 0);
+}
+
+void TSheet::SetCellError(int col, int row, uint8_t code, uint16_t xf)
+{
+    PutChecked(col, row, xf, TCellKind::Error, code);
+}
+
+void TSheet::SetCellBlank(int col, int row, uint16_t xf)
+{
+    PutChecked(col, row, xf, TCellKind::Blank, 0);
+}
+
+TCellKind TSheet::CellKind(int col, int row) const
+{
+    const TCell* cell = FindCell(col, row);
+    return cell ? cell->kind : TCellKind::Empty;
+}
+
+std::optional<std::string> TSheet::CellText(int col, int row) const
+{
+    const TCell* cell = FindCell(col, row);
+    if (!cell || cell->kind != TCellKind::Text)
         return std::nullopt;
-    const TCell* cell = cells_.Find(static_cast<uint32_t>(col), static_cast<uint32_t>(row));
-    if (!cell)
+    return sst_->Text(cell->value);
+}
+
+std::optional<double> TSheet::CellNumber(int col, int row) const
+{
+    const TCell* cell = FindCell(col, row);
+    if (!cell || cell->kind != TCellKind::Number)
         return std::nullopt;
-    return sst_->Text(cell->sstIndex);
+    return numbers_[cell->value];
+}
+
+std::optional<uint8_t> TSheet::CellCode(int col, int row) const
+{
+    const TCell* cell = FindCell(col, row);
+    if (!cell || (cell->kind != TCellKind::Boolean && cell->kind != TCellKind::Error))
+        return std::nullopt;
+    return static_cast<uint8_t>(cell->value);
 }
 
 std::optional<uint16_t> TSheet::CellXf(int col, int row) const
 {
-    if (col < 0 || row < 0)
-        return std::nullopt;
-    const TCell* cell = cells_.Find(static_cast<uint32_t>(col), static_cast<uint32_t>(row));
+    const TCell* cell = FindCell(col, row);
     if (!cell)
         return std::nullopt;
     return cell->xf;
@@ -123,8 +194,34 @@ void TWorkbook::Clear()
     AddSheet();
     CellFormats.clear();
     NumberFormats.clear();
+    FormatRecords.clear();
+    TrailingGlobals.clear();
+    Date1904 = false;
+    PasswordHash = 0;
     Fonts.assign(kDefaultFontCount, TFont{});
     DefaultXFs = true;
+    lost_.clear();
+}
+
+void TWorkbook::NoteLost(const std::string& what)
+{
+    if (std::find(lost_.begin(), lost_.end(), what) == lost_.end())
+        lost_.push_back(what);
+}
+
+void TWorkbook::CheckNothingLost() const
+{
+    if (lost_.empty())
+        return;
+    std::string list;
+    for (size_t i = 0; i < lost_.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == lost_.size() ? " and " : ", ";
+        list += lost_[i];
+    }
+    const std::string who = Filename.empty() ? "The workbook" : "The workbook " + Filename;
+    throw Error(who + " holds " + list
+                + ", which this program cannot write back: writing it would lose them. The file was left as it was.");
 }
 
 TSheet& TWorkbook::AddSheet()
@@ -165,18 +262,21 @@ std::vector<uint8_t> TWorkbook::WorkbookStream() const
 
 void TWorkbook::Validate() const
 {
+    CheckNothingLost();
+    if (Sheets.empty())
+        throw Error("The workbook has no worksheet; a workbook file needs at least one.");
     if (Sheets.size() > kMaxSheets)
         throw Error("The workbook has " + std::to_string(Sheets.size())
                     + " sheets; a workbook file holds at most " + std::to_string(kMaxSheets) + ".");
     for (const TSheet& sheet : Sheets) {
-        if (sheet.Name.size() > kMaxNameLength)
+        if (unicode::ToBiffText(sheet.Name).count > kMaxNameLength)
             throw Error("The sheet name \"" + sheet.Name.substr(0, 40)
                         + "...\" is longer than 255 characters.");
         if (sheet.sst_ != &sst_)
             throw std::logic_error("a sheet of another workbook was moved into this one");
     }
     for (const TFont& font : Fonts)
-        if (font.Name.size() > kMaxNameLength)
+        if (unicode::ToBiffText(font.Name).count > kMaxNameLength)
             throw Error("The font name \"" + font.Name.substr(0, 40)
                         + "...\" is longer than 255 characters.");
 }
@@ -212,14 +312,14 @@ void TWorkbook::WriteGlobals(TRecordWriter& w, std::vector<uint64_t>& offsetFiel
 
     w.RecordU16(kWindowProtect, BookProtected);
     w.RecordU16(kProtect, BookProtected);
-    w.RecordU16(kPassword, 0);
+    w.RecordU16(kPassword, PasswordHash);
     w.RecordU16(kProt4Rev, 0);
     w.RecordU16(kProt4RevPass, 0);
     WriteWindow1(w, {Window.Left, Window.Top, Window.Width, Window.Height, Window.Options,
                      Window.SelectedTab});
     w.RecordU16(kBackup, Backup);
     w.RecordU16(kHideObj, 0);    // show all objects
-    w.RecordU16(kDateMode, 0);   // 1900 date system
+    w.RecordU16(kDateMode, Date1904 ? 1 : 0);  // 1900 or 1904 date system
     w.RecordU16(kPrecision, 1);  // full precision: "precision as displayed" is off
     w.RecordU16(kRefreshAll, RefreshAll);
     w.RecordU16(kBookBool, 1);   // external link values are not saved
@@ -246,10 +346,12 @@ void TWorkbook::WriteGlobals(TRecordWriter& w, std::vector<uint64_t>& offsetFiel
             writeXf(StandardXf(i));
     for (const TXfData& xf : CellFormats)
         writeXf(xf);
+    for (const TRawRecord& r : FormatRecords)
+        WriteRaw(w, r);
 
     w.RecordU16(kUsesElfs, 0);
     for (const TSheet& sheet : Sheets)
-        offsetFields.push_back(WriteBoundSheet(w, sheet.Name));
+        offsetFields.push_back(WriteBoundSheet(w, sheet.Name, sheet.Visibility));
 
     w.Begin(kCountry, 4);
     w.U16(kCountryUnitedStates);  // default country
@@ -257,12 +359,99 @@ void TWorkbook::WriteGlobals(TRecordWriter& w, std::vector<uint64_t>& offsetFiel
     w.End();
 
     sst_.Write(w);
+    for (const TRawRecord& r : TrailingGlobals)
+        WriteRaw(w, r);
     WriteEof(w);
 }
 
 void TWorkbook::WriteSheet(TRecordWriter& w, const TSheet& sheet, bool first) const
 {
     WriteBof(w, kBofWorksheet);
+    if (!sheet.SettingsRecords.empty()) {
+        // A sheet read from a file keeps its own settings, as they were.
+        for (const TRawRecord& r : sheet.SettingsRecords)
+            WriteRaw(w, r);
+    } else {
+        WriteSheetSettings(w, sheet);
+    }
+
+    // The used range from the cells present; all zero without cells.
+    const TCellStorage& cells = sheet.cells_;
+    if (cells.Empty())
+        WriteDimensions(w, 0, 0, 0, 0);
+    else
+        WriteDimensions(w, cells.MinRow(), cells.MaxRow() + 1, static_cast<uint16_t>(cells.MinCol()),
+                        static_cast<uint16_t>(cells.MaxCol() + 1));
+
+    // Rows with a height or format of their own go just before their cells.
+    size_t nextRow = 0;
+    auto rowsUpTo = [&](uint32_t row) {
+        while (nextRow < sheet.RowRecords.size() && RowOf(sheet.RowRecords[nextRow]) <= row)
+            WriteRaw(w, sheet.RowRecords[nextRow++]);
+    };
+
+    // One record per cell, a block of 16 cells at a time: this is the bulk
+    // of a large sheet, so the records go straight into the buffer.
+    constexpr size_t kLargestCellRecord = TRecordWriter::kRecordHeaderSize + kNumberSize;
+    const std::vector<double>& numbers = sheet.numbers_;
+    cells.ForEachBlock([&](uint32_t firstCol, uint32_t row, const TCell* block) {
+        if (nextRow < sheet.RowRecords.size())
+            rowsUpTo(row);
+        uint8_t* const start = w.Reserve(16 * kLargestCellRecord);
+        uint8_t* p = start;
+        for (uint32_t i = 0; i < 16; ++i) {
+            const TCell& cell = block[i];
+            if (cell.kind == TCellKind::Empty)
+                continue;
+            le::PutU16(p + 4, static_cast<uint16_t>(row));
+            le::PutU16(p + 6, static_cast<uint16_t>(firstCol + i));
+            le::PutU16(p + 8, cell.xf);
+            switch (cell.kind) {
+            case TCellKind::Text:
+                le::PutU16(p, kLabelSst);
+                le::PutU16(p + 2, kLabelSstSize);
+                le::PutU32(p + 10, cell.value);
+                p += TRecordWriter::kRecordHeaderSize + kLabelSstSize;
+                break;
+            case TCellKind::Number:
+                le::PutU16(p, kNumber);
+                le::PutU16(p + 2, kNumberSize);
+                le::PutF64(p + 10, numbers[cell.value]);
+                p += TRecordWriter::kRecordHeaderSize + kNumberSize;
+                break;
+            case TCellKind::Boolean:
+            case TCellKind::Error:
+                le::PutU16(p, kBoolErr);
+                le::PutU16(p + 2, kBoolErrSize);
+                p[10] = static_cast<uint8_t>(cell.value);
+                p[11] = cell.kind == TCellKind::Error ? 1 : 0;
+                p += TRecordWriter::kRecordHeaderSize + kBoolErrSize;
+                break;
+            case TCellKind::Blank:
+                le::PutU16(p, kBlank);
+                le::PutU16(p + 2, kBlankSize);
+                p += TRecordWriter::kRecordHeaderSize + kBlankSize;
+                break;
+            case TCellKind::Empty:
+                break;
+            }
+        }
+        w.Commit(static_cast<size_t>(p - start));
+    });
+    rowsUpTo(std::numeric_limits<uint32_t>::max());
+
+    if (!sheet.TrailingRecords.empty()) {
+        for (const TRawRecord& r : sheet.TrailingRecords)
+            WriteRaw(w, r);
+    } else {
+        WriteWindow2(w, first ? kWindow2Flags | kWin2Selected : kWindow2Flags, sheet.Zoom);
+        WriteSelectionA1(w);
+    }
+    WriteEof(w);
+}
+
+void TWorkbook::WriteSheetSettings(TRecordWriter& w, const TSheet& sheet) const
+{
     w.RecordU16(kCalcMode, kCalcAutomatic);
     w.RecordU16(kCalcCount, sheet.CalcCount);
     w.RecordU16(kRefMode, kRefModeA1);
@@ -297,38 +486,6 @@ void TWorkbook::WriteSheet(TRecordWriter& w, const TSheet& sheet, bool first) co
     WriteSetup(w, kPrintScaling, kPrintStartPage, kPrintCopies);
     if (sheet.DefaultColWidth > 0)
         w.RecordU16(kDefColWidth, sheet.DefaultColWidth);
-
-    // The used range from the cells present; all zero without cells.
-    const TCellStorage& cells = sheet.cells_;
-    if (cells.Empty())
-        WriteDimensions(w, 0, 0, 0, 0);
-    else
-        WriteDimensions(w, cells.MinRow(), cells.MaxRow() + 1, static_cast<uint16_t>(cells.MinCol()),
-                        static_cast<uint16_t>(cells.MaxCol() + 1));
-
-    // One LABELSST record per cell, a block of 16 cells at a time: this is
-    // the bulk of a large sheet, so the records go straight into the buffer.
-    constexpr size_t kLabelSstRecord = TRecordWriter::kRecordHeaderSize + kLabelSstSize;
-    cells.ForEachBlock([&w](uint32_t firstCol, uint32_t row, const TCell* block) {
-        uint8_t* const start = w.Reserve(16 * kLabelSstRecord);
-        uint8_t* p = start;
-        for (uint32_t i = 0; i < 16; ++i) {
-            if (!block[i].used)
-                continue;
-            le::PutU16(p, kLabelSst);
-            le::PutU16(p + 2, kLabelSstSize);
-            le::PutU16(p + 4, static_cast<uint16_t>(row));
-            le::PutU16(p + 6, static_cast<uint16_t>(firstCol + i));
-            le::PutU16(p + 8, block[i].xf);
-            le::PutU32(p + 10, block[i].sstIndex);
-            p += kLabelSstRecord;
-        }
-        w.Commit(static_cast<size_t>(p - start));
-    });
-
-    WriteWindow2(w, first ? kWindow2Flags | kWin2Selected : kWindow2Flags, sheet.Zoom);
-    WriteSelectionA1(w);
-    WriteEof(w);
 }
 
 // ---------------------------------------------------------------- reading

@@ -4,6 +4,7 @@
 #include "common/fileerror.h"
 #include "common/outputfile.h"
 #include "common/progress.h"
+#include "common/windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,13 @@ std::string readFile(const QString& path)
 }
 
 using orvanta::test::errorOf;
+
+// The byte Windows-1252 has for a character, "?" when it has none.
+char windows1252Byte(char16_t c)
+{
+    const int b = windows1252::fromUnicode(c);
+    return b < 0 ? '?' : char(b);
+}
 
 const std::string kHeader =
     "Name,Department,DeptShort,Address,ServiceDate,ServiceYears,Supervisor,SuperMail,EmployeeSSN,EmployeeID,"
@@ -190,17 +198,18 @@ TEST_F(MailMergeTest, ProgressHearsTheEndAlsoAfterAnError)
 
 TEST_F(MailMergeTest, NullServiceDateAndSingleByteText)
 {
-    db.employee({"2001", QString::fromUtf8("Mu\xc3\xb1oz \xe2\x82\xac"), QDate(), "ACCT", "", "", "", "", ""});
+    db.employee({"2001", QString::fromUtf8("Mu\xc3\xb1oz \xe2\x82\xac \xc4\x81"), QDate(), "ACCT", "", "", "", "", ""});
     Query& q = db.dm->EmployeeQuery;
     q.close();
     q.clear();
     q.add(R"(Select E.*, D.* FROM "Employee.db" E, "Depart.db" D WHERE (E.LocationCode = D.LocationCode) And (E.EmployeeID = "2001"))");
     q.open();
     EXPECT_EQ(writeMailMergeFile(q, 1999, path("one.csv"), kUnitedStates), 1);
-    // n with tilde is the single byte 0xF1; the euro sign has none and becomes "?";
-    // no service date leaves ServiceDate and ServiceYears empty.
+    // Windows-1252: n with tilde is the byte 0xF1, the euro sign 0x80; a with
+    // macron has none and becomes "?"; no service date leaves ServiceDate and
+    // ServiceYears empty.
     EXPECT_EQ(readFile(path("one.csv")).substr(kHeader.size()),
-              std::string("\"Mu\xf1oz ?\",\"Accounting, Main Office\",\"ACCT\",\"\",\"\",\"\",\"\",\"\",\"\",\"2001\",\"\"\r\n"));
+              std::string("\"Mu\xf1oz \x80 ?\",\"Accounting, Main Office\",\"ACCT\",\"\",\"\",\"\",\"\",\"\",\"\",\"2001\",\"\"\r\n"));
 }
 
 TEST(ServiceDate, RegionalShortFormWithFourDigitYear)
@@ -216,6 +225,8 @@ TEST(ServiceDate, RegionalShortFormWithFourDigitYear)
         {QLocale(QLocale::German, QLocale::Germany), QDate(1979, 3, 15), "15.03.1979"},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), QDate(1979, 3, 5), "05/03/1979"},
         {QLocale(QLocale::Japanese, QLocale::Japan), QDate(1979, 3, 5), "1979/03/05"},
+        // No regional form (LANG=C, POSIX): month/day/year, not "31 Dec 1959".
+        {QLocale::c(), QDate(1959, 12, 31), "12/31/1959"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.locale.toString(c.date, serviceDateFormat(c.locale)), QString::fromLatin1(c.text))
@@ -233,14 +244,14 @@ TEST(MailMergeWriter, QuotesValuesOfEveryLengthAndPlace)
     {
         MailMergeWriter w(file, 2000, kUnitedStates);
         for (int length = 0; length <= 20; ++length)
-            for (const char16_t special : {u'"', u'\u00e9', u'\u20ac', u'x'})
+            for (const char16_t special : {u'"', u'\u00e9', u'\u20ac', u'\u0101', u'x'})
                 for (int at = 0; at < std::max(length, 1); ++at) {
                     QString value;
                     std::string written;
                     for (int i = 0; i < length; ++i) {
                         const char16_t c = i == at ? special : char16_t(u'a' + i);
                         value += QChar(c);
-                        written += c == u'"' ? std::string("\"\"") : std::string(1, c < 256 ? char(c) : '?');
+                        written += c == u'"' ? std::string("\"\"") : std::string(1, windows1252Byte(c));
                     }
                     MailMergeRecord r;
                     r.name = value;
@@ -259,7 +270,7 @@ TEST(ServiceDate, WriterAgreesWithQLocaleEverywhere)
 {
     QTemporaryDir dir;
     const QDate dates[] = {QDate(1979, 3, 5), QDate(1959, 11, 25), QDate(2059, 1, 2), QDate(999, 12, 31)};
-    int numericLocales = 0;
+    int numericLocales = 0, otherDigits = 0;
     for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
                                                          QLocale::AnyTerritory)) {
         const QString file = dir.filePath("dates.csv");
@@ -271,18 +282,55 @@ TEST(ServiceDate, WriterAgreesWithQLocaleEverywhere)
         }
         std::string expected = kHeader;
         for (const QDate& d : dates) {
+            // As QLocale writes it, with the digits 0 to 9 and without the
+            // marks that set the text's direction.
             std::string text;
-            for (const QChar c : locale.toString(d, serviceDateFormat(locale)))
-                text += c == u'"' ? std::string("\"\"") : std::string(1, c.unicode() < 256 ? char(c.unicode()) : '?');
+            for (const char32_t c : locale.toString(d, serviceDateFormat(locale)).toUcs4()) {
+                if (QChar::isDigit(c))
+                    text += char('0' + QChar::digitValue(c));
+                else if (c == 0x200E || c == 0x200F || c == 0x061C)
+                    continue;
+                else
+                    text += c == U'"' ? std::string("\"\"") : std::string(1, c > 0xFFFF ? '?' : windows1252Byte(char16_t(c)));
+            }
             expected += "\"\",\"\",\"\",\"\",\"" + text + "\",\"" + std::to_string(2000 - d.year())
                         + "\",\"\",\"\",\"\",\"\",\"\"\r\n";
         }
         EXPECT_EQ(readFile(file), expected) << locale.name().toStdString() << " "
                                             << locale.dateFormat(QLocale::ShortFormat).toStdString();
-        if (locale.zeroDigit() == u"0" && !locale.dateFormat(QLocale::ShortFormat).contains(u"MMM"))
+        if (!locale.dateFormat(QLocale::ShortFormat).contains(u"MMM"))
             ++numericLocales;
+        if (locale.zeroDigit() != u"0")
+            ++otherDigits;
     }
     EXPECT_GT(numericLocales, 100);  // the hand-made layout was checked, not only the fallback
+    EXPECT_GT(otherDigits, 5);       // and locales whose own digits are not 0 to 9
+}
+
+TEST(ServiceDate, DigitsAreAsciiWhateverTheLocaleWrites)
+{
+    // Egyptian Arabic writes its own digits and marks the text's direction;
+    // the C locale has no regional form at all.
+    const struct {
+        QLocale locale;
+        const char* written;
+    } cases[] = {
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "\"15/3/1979\""},
+        {QLocale(QLocale::Persian, QLocale::Iran), "\"1979/3/15\""},
+        {QLocale::c(), "\"3/15/1979\""},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString file = dir.filePath("d.csv");
+        {
+            MailMergeWriter w(file, 1999, c.locale);
+            w.write(MailMergeRecord{{}, {}, {}, {}, QDate(1979, 3, 15), {}, {}, {}, {}, {}});
+            w.close();
+            EXPECT_EQ(w.replaced().count(), 0);
+        }
+        EXPECT_NE(readFile(file).find(std::string(",") + c.written + ",\"20\","), std::string::npos)
+            << c.locale.name().toStdString() << ": " << readFile(file);
+    }
 }
 
 TEST(FileError, MessagesOfTheRuntime)

@@ -47,7 +47,7 @@ TEST_F(CliTest, SettingsShowListsEveryFieldInOrder)
     for (size_t i = 0; i < fields.size(); ++i)
         EXPECT_EQ(lines[qsizetype(i)], fields[i].name + u'=');
     EXPECT_EQ(lines.first(), QString("EmpFileName="));
-    EXPECT_EQ(lines.last(), QString("WorkLocCodeID="));
+    EXPECT_EQ(lines.last(), QString("Utf8Export="));
 }
 
 TEST_F(CliTest, SettingsSetMatchesNamesWithoutCaseAndChecksAllFirst)

@@ -28,7 +28,7 @@ TEST(CellStore, VisitsCellsInAscendingKeyOrderWhateverTheOrderPut)
 
     std::vector<std::pair<uint32_t, uint32_t>> visited;
     store.ForEach([&](uint32_t col, uint32_t row, const TCell& cell) {
-        visited.emplace_back(row * 256 + col, cell.sstIndex);
+        visited.emplace_back(row * 256 + col, cell.value);
     });
     EXPECT_EQ(visited, (std::vector<std::pair<uint32_t, uint32_t>>(reference.begin(), reference.end())));
     EXPECT_EQ(store.Count(), reference.size());
@@ -43,7 +43,7 @@ TEST(CellStore, ReplacingACellKeepsOneCellWithTheNewValues)
     store.Put(17, 300, 15, 1);
     store.Put(17, 300, 21, 2);
     ASSERT_NE(store.Find(17, 300), nullptr);
-    EXPECT_EQ(store.Find(17, 300)->sstIndex, 2u);
+    EXPECT_EQ(store.Find(17, 300)->value, 2u);
     EXPECT_EQ(store.Find(17, 300)->xf, 21u);
     EXPECT_EQ(store.Count(), 1u);
     // Neighbours in the same blocks are not cells.
@@ -71,9 +71,9 @@ TEST(CellStore, MovedFromStoreIsEmptyAndUsable)
     TCellStorage a;
     a.Put(1, 1, 15, 5);
     TCellStorage b(std::move(a));
-    EXPECT_EQ(b.Find(1, 1)->sstIndex, 5u);
+    EXPECT_EQ(b.Find(1, 1)->value, 5u);
     EXPECT_TRUE(a.Empty());  // NOLINT(bugprone-use-after-move): documented behaviour
     a.Put(2, 2, 15, 6);
-    EXPECT_EQ(a.Find(2, 2)->sstIndex, 6u);
+    EXPECT_EQ(a.Find(2, 2)->value, 6u);
     EXPECT_EQ(a.Find(1, 1), nullptr);
 }

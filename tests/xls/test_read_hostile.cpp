@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -144,11 +145,10 @@ TEST_P(ReadBroken, GivesAClearErrorAndLeavesTheBookCleared)
 INSTANTIATE_TEST_SUITE_P(Cases, ReadBroken, testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadForeign, EmbeddedSubstreamsAndUnknownRecordsArePassedOver)
+TEST(ReadForeign, EmbeddedChartIsPassedOverAndNotedAsLost)
 {
     // A chart substream inside the sheet, with a LABELSST-like record of its
-    // own; a chart sheet in the sheet list; number records the model does
-    // not hold; DIMENSIONS wider than the cells.
+    // own; a number record; DIMENSIONS wider than the cells.
     const auto stream = BuildStream(
         {}, {{"Data", {DimensionsRecord(0, 20, 0, 5), Record(0x0203, Repeat(0, 14)), LabelSstRecord(4, 1, 1),
                        Bof(0x0020), LabelSstRecord(9, 9, 0), Eof()}}},
@@ -157,8 +157,11 @@ TEST(ReadForeign, EmbeddedSubstreamsAndUnknownRecordsArePassedOver)
     wb.ReadFromMemory(InContainer(stream));
     ASSERT_EQ(wb.Sheets.size(), 1u);
     EXPECT_EQ(wb.Sheets[0].Name, "Data");
-    EXPECT_EQ(wb.Sheets[0].Cells().Count(), 1u);
+    EXPECT_EQ(wb.Sheets[0].Cells().Count(), 2u);
+    EXPECT_EQ(wb.Sheets[0].CellNumber(0, 0), 0.0);
     EXPECT_EQ(wb.Sheets[0].CellText(1, 4), "two");
+    EXPECT_EQ(wb.Sheets[0].CellText(9, 9), std::nullopt);  // the chart's
+    EXPECT_EQ(wb.Lost(), std::vector<std::string>{"charts"});
     EXPECT_EQ(wb.Sheets[0].LastRow(), 19);  // from DIMENSIONS, as the export appends after it
     EXPECT_EQ(wb.Sheets[0].LastCol(), 4);
 }
@@ -174,7 +177,7 @@ TEST(ReadForeign, CellsBeyondDimensionsWidenTheUsedRange)
     EXPECT_EQ(wb.Sheets[0].LastCol(), 3);
 }
 
-TEST(FuzzCorpus, EveryInputReadsOrFailsWithAnErrorAndWhatIsReadIsWrittenBack)
+TEST(FuzzCorpus, EveryInputReadsOrFailsWithAnErrorAndWhatIsReadWhollyIsWrittenBack)
 {
     const std::filesystem::path dir = XLS_FUZZ_CORPUS_DIR;
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
@@ -190,11 +193,32 @@ TEST(FuzzCorpus, EveryInputReadsOrFailsWithAnErrorAndWhatIsReadIsWrittenBack)
             continue;
         }
         ++read;
+        if (!wb.Lost().empty() || wb.Sheets.empty()) {
+            // Refused before anything is written.
+            EXPECT_THROW(wb.WriteToMemory(), Error) << entry.path();
+            continue;
+        }
         TWorkbook again;
         ASSERT_NO_THROW(again.ReadFromMemory(wb.WriteToMemory())) << entry.path();
         ASSERT_EQ(again.Sheets.size(), wb.Sheets.size()) << entry.path();
-        for (size_t s = 0; s < wb.Sheets.size(); ++s)
+        for (size_t s = 0; s < wb.Sheets.size(); ++s) {
             EXPECT_EQ(again.Sheets[s].Cells().Count(), wb.Sheets[s].Cells().Count()) << entry.path();
+            wb.Sheets[s].Cells().ForEach([&](uint32_t col, uint32_t row, const TCell& cell) {
+                const int c = int(col), r = int(row);
+                EXPECT_EQ(again.Sheets[s].CellKind(c, r), cell.kind) << entry.path();
+                EXPECT_EQ(again.Sheets[s].CellText(c, r), wb.Sheets[s].CellText(c, r)) << entry.path();
+                EXPECT_EQ(again.Sheets[s].CellXf(c, r), cell.xf) << entry.path();
+                // Compared as bits: a NaN read is written back as it was.
+                const auto bits = [](std::optional<double> v) {
+                    uint64_t b = 0;
+                    if (v)
+                        std::memcpy(&b, &*v, sizeof b);
+                    return b;
+                };
+                EXPECT_EQ(bits(again.Sheets[s].CellNumber(c, r)), bits(wb.Sheets[s].CellNumber(c, r)));
+                EXPECT_EQ(again.Sheets[s].CellCode(c, r), wb.Sheets[s].CellCode(c, r)) << entry.path();
+            });
+        }
     }
     EXPECT_GT(inputs, 0u);
     EXPECT_GT(read, 0u) << "the corpus holds written workbooks that read";

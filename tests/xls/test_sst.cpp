@@ -127,13 +127,42 @@ TEST(Sst, TextsAreFoundAcrossChunksAndCheckpoints)
     EXPECT_EQ(sst.Text(5000), std::string(65535, 'm'));
 }
 
-TEST(Sst, WideEntryReadsBackAsSingleBytesWithQuestionMarksAboveLatin1)
+TEST(Sst, TextsAreUtf8AndStoredInTheNarrowestForm)
 {
     TSST sst;
-    const uint8_t units[] = {'A', 0, 0xE9, 0, 0xAC, 0x20 /* U+20AC euro */, 'z', 0};
-    sst.AddWide(units, 4);
+    const uint8_t units[] = {'A', 0, 0xE9, 0, 0xAC, 0x20 /* U+20AC euro */, 'z', 0, 0x3D, 0xD8 /* lone half */};
+    sst.AddWide(units, 5);
     EXPECT_TRUE(sst.IsWide(0));
-    EXPECT_EQ(sst.Text(0), "A\xE9?z");
+    EXPECT_EQ(sst.Text(0), "A\u00E9\u20ACz\uFFFD");
+
+    struct Case {
+        const char* utf8;
+        bool wide;
+        const char* stored;  // the characters as the file holds them, hex
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"plain", false, "70 6C 61 69 6E", "plain"},
+        {"caf\u00E9 \u00FF", false, "63 61 66 E9 20 FF", "caf\u00E9 \u00FF"},
+        {"\u0160 \u20AC", true, "60 01 20 00 AC 20", "\u0160 \u20AC"},
+        {"\U0001F600", true, "3D D8 00 DE", "\U0001F600"},
+        // Broken UTF-8 (a stray continuation byte, a cut sequence) is U+FFFD.
+        {"a\x80" "b\xE2\x82", true, "61 00 FD FF 62 00 FD FF FD FF", "a\uFFFDb\uFFFD\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        const uint32_t i = sst.Add(c.utf8);
+        EXPECT_EQ(sst.IsWide(i), c.wide) << c.utf8;
+        EXPECT_EQ(sst.Text(i), c.readBack) << c.utf8;
+        TMemorySink sink;
+        {
+            TRecordWriter w(sink);
+            sst.Write(w);
+            w.Flush();
+        }
+        const TDecodedSst decoded = DecodeSst(Records(sink.Bytes()), 0);
+        ASSERT_EQ(decoded.entries.size(), i + 1);
+        EXPECT_EQ(ToHex(decoded.entries[i].chars), c.stored) << c.utf8;
+    }
 }
 
 TEST(Sst, TextLongerThan65535CharactersIsRefused)

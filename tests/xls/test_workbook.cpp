@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "common/error.h"
+#include "xls/unicode.h"
 #include "xls/workbook.h"
 #include "xls_test_util.h"
 
@@ -47,11 +49,13 @@ TEST(Workbook, RoundTripKeepsEveryTextSheetAndUsedRange)
     TWorkbook wb;
     wb.Clear();
     wb.AddSheet().Name = "Adressen";
-    std::string allBytes;
-    for (int b = 0; b < 256; ++b)
-        allBytes.push_back(static_cast<char>(b));  // NUL included
-    const std::vector<std::string> texts = {"", allBytes, std::string(20000, 'w'),
-                                            std::string(65535, 'x'), "plain"};
+    // Every character up to U+00FF (one byte each in the file), NUL included,
+    // and characters beyond it (16-bit units, a surrogate pair for U+1F600).
+    std::string latin1;
+    for (char32_t c = 0; c < 256; ++c)
+        unicode::AppendUtf8(c, latin1);
+    const std::vector<std::string> texts = {"", latin1, std::string(20000, 'w'), std::string(65535, 'x'), "plain",
+                                            "\u0160ib\u017Eik \u20AC \u201Cq\u201D \u65E5\u672C \U0001F600"};
     for (size_t i = 0; i < texts.size(); ++i)
         wb.Sheets[0].SetCellText(static_cast<int>(3 + i), 7, texts[i]);
     wb.Sheets[1].SetCellText(255, 65535, "corner");
@@ -70,9 +74,11 @@ TEST(Workbook, RoundTripKeepsEveryTextSheetAndUsedRange)
     const auto range = [](const TSheet& s) {
         return std::vector<int>{s.FirstRow(), s.LastRow(), s.FirstCol(), s.LastCol()};
     };
-    EXPECT_EQ(range(back.Sheets[0]), (std::vector<int>{7, 7, 3, 7}));
+    EXPECT_EQ(range(back.Sheets[0]), (std::vector<int>{7, 7, 3, 8}));
     EXPECT_EQ(range(back.Sheets[1]), (std::vector<int>{100, 65535, 0, 255}));
-    EXPECT_EQ(back.SharedStrings().Count(), 7u);
+    EXPECT_EQ(back.SharedStrings().Count(), 8u);
+    EXPECT_FALSE(back.SharedStrings().IsWide(1));  // up to U+00FF: one byte a character
+    EXPECT_TRUE(back.SharedStrings().IsWide(5));
 }
 
 TEST(Workbook, ReadThenWriteOfOwnFileGivesTheSameStream)
@@ -223,6 +229,21 @@ TEST(Workbook, WriteThatRunsOutOfSpaceSaysSo)
     EXPECT_EQ(wb.SharedStrings().Count(), 2000u);
 }
 
+TEST(Workbook, WorkbookWithoutASheetIsNotWritten)
+{
+    const fs::path dir = TempDir("nosheet");
+    TWorkbook wb;
+    wb.Filename = (dir / "out.xls").string();
+    {
+        std::ofstream old(wb.Filename, std::ios::binary);
+        old << "previous";
+    }
+    wb.Sheets.clear();
+    EXPECT_THROW(wb.Write(), Error);
+    std::ifstream in(wb.Filename, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous");
+}
+
 TEST(Workbook, WriteReplacesALargerFile)
 {
     const fs::path dir = TempDir("replace");
@@ -240,42 +261,97 @@ TEST(Workbook, WriteReplacesALargerFile)
     EXPECT_EQ(back.Sheets[0].Cells().Count(), 0u);
 }
 
-TEST(Workbook, StringsOfSixteenBitCharactersAndRichTextAreReadAndWrittenBackWide)
+TEST(Workbook, StringsOfSixteenBitCharactersAreReadAndWrittenBackWide)
 {
     // Entry 0: 16-bit characters "Ab\u20AC" whose last character runs on into
-    // a CONTINUE record; entry 1: "rich" with 1 formatting run and 2 bytes of
-    // phonetic data; entry 2: 8-bit "xyz" split over a CONTINUE whose piece is
-    // 16-bit, which makes the whole entry 16-bit.
-    const auto sst = Record(0x00FC, Hex("03 00 00 00 03 00 00 00"
+    // a CONTINUE record; entry 1: 8-bit "xyz" split over a CONTINUE whose
+    // piece is 16-bit, which makes the whole entry 16-bit.
+    const auto sst = Record(0x00FC, Hex("02 00 00 00 02 00 00 00"
                                         "03 00 01  41 00 62 00"));
     const auto continue1 = Record(0x003C, Hex("01  AC 20"
-                                              "04 00 0C  01 00  02 00 00 00  72 69 63 68  00 00 01 00  AA BB"
                                               "03 00 00  78"));
     const auto continue2 = Record(0x003C, Hex("01  79 00 7A 00"));
-    const auto stream = BuildStream({}, {{"Sheet 1", {LabelSstRecord(0, 0, 0), LabelSstRecord(0, 1, 1),
-                                                      LabelSstRecord(0, 2, 2)}}},
+    const auto stream = BuildStream({}, {{"Sheet 1", {LabelSstRecord(0, 0, 0), LabelSstRecord(0, 2, 1)}}},
                                     {sst, continue1, continue2});
     TWorkbook wb;
     wb.ReadFromMemory(InContainer(stream));
-    EXPECT_EQ(wb.Sheets[0].CellText(0, 0), "Ab?");
-    EXPECT_EQ(wb.Sheets[0].CellText(1, 0), "rich");
+    EXPECT_EQ(wb.Sheets[0].CellText(0, 0), "Ab\u20AC");
     EXPECT_EQ(wb.Sheets[0].CellText(2, 0), "xyz");
     EXPECT_TRUE(wb.SharedStrings().IsWide(0));
-    EXPECT_FALSE(wb.SharedStrings().IsWide(1));
-    EXPECT_TRUE(wb.SharedStrings().IsWide(2));
+    EXPECT_TRUE(wb.SharedStrings().IsWide(1));
+    EXPECT_TRUE(wb.Lost().empty());
 
     const auto records = Records(wb.WorkbookStream());
     for (size_t i = 0; i < records.size(); ++i)
         if (records[i].id == 0x00FC) {
             const TDecodedSst out = DecodeSst(records, i);
-            ASSERT_EQ(out.entries.size(), 3u);
+            ASSERT_EQ(out.entries.size(), 2u);
             EXPECT_EQ(out.entries[0].option, 1);
             EXPECT_EQ(ToHex(out.entries[0].chars), "41 00 62 00 AC 20");
-            EXPECT_EQ(out.entries[1].option, 0);  // runs and phonetic data are dropped
-            EXPECT_EQ(ToHex(out.entries[1].chars), "72 69 63 68");
-            EXPECT_EQ(out.entries[2].option, 1);
-            EXPECT_EQ(ToHex(out.entries[2].chars), "78 00 79 00 7A 00");
+            EXPECT_EQ(out.entries[1].option, 1);
+            EXPECT_EQ(ToHex(out.entries[1].chars), "78 00 79 00 7A 00");
         }
+}
+
+TEST(Workbook, FormattingRunsAndPhoneticDataAreKept)
+{
+    // Entry 0: "rich" with 1 formatting run and 2 bytes of phonetic data.
+    // Entry 1: 9000 16-bit characters with 3000 runs, longer than a record,
+    // so that characters and runs run on over CONTINUE records.
+    std::vector<uint8_t> big = Hex("28 23 09  B8 0B");  // 9000 characters, wide and rich, 3000 runs
+    std::vector<uint8_t> bigChars, bigRuns;
+    for (int i = 0; i < 9000; ++i) {
+        bigChars.push_back(static_cast<uint8_t>('a' + i % 26));
+        bigChars.push_back(0x01);
+    }
+    for (int i = 0; i < 3000; ++i)
+        for (const uint8_t b : {uint8_t(i * 3), uint8_t((i * 3) >> 8), uint8_t(i % 6), uint8_t(0)})
+            bigRuns.push_back(b);
+    const auto sst = Record(0x00FC, Hex("02 00 00 00 02 00 00 00"
+                                        "04 00 0C  01 00  02 00 00 00  72 69 63 68  00 00 01 00  AA BB"));
+    // The big entry over three CONTINUE records: header and 4109
+    // characters, then an option byte and 4111 characters, then an option
+    // byte, the rest of the characters and all the runs (more than a writer
+    // puts into one record; the reader takes it all the same).
+    std::vector<TRec> parts;
+    std::vector<uint8_t> stream;
+    const std::vector<uint8_t> first = Concat({big, std::vector<uint8_t>(bigChars.begin(), bigChars.begin() + 8218)});
+    const std::vector<uint8_t> second = Concat({Hex("01"), std::vector<uint8_t>(bigChars.begin() + 8218, bigChars.begin() + 16440)});
+    const std::vector<uint8_t> third = Concat({Hex("01"), std::vector<uint8_t>(bigChars.begin() + 16440, bigChars.end()), bigRuns});
+    const auto wbStream = BuildStream({}, {{"Sheet 1", {LabelSstRecord(0, 1, 0), LabelSstRecord(1, 1, 1)}}},
+                                      {sst, Record(0x003C, first), Record(0x003C, second), Record(0x003C, third)});
+    TWorkbook wb;
+    wb.ReadFromMemory(InContainer(wbStream));
+    EXPECT_EQ(wb.Sheets[0].CellText(1, 0), "rich");
+    EXPECT_TRUE(wb.SharedStrings().IsFormatted(0));
+    EXPECT_TRUE(wb.SharedStrings().IsFormatted(1));
+    EXPECT_EQ(wb.Sheets[0].CellText(1, 1)->size(), 9000u * 2);  // U+01xx: two bytes of UTF-8 each
+    EXPECT_TRUE(wb.Lost().empty());
+
+    for (int round = 0; round < 2; ++round) {
+        const auto records = Records(wb.WorkbookStream());
+        bool found = false;
+        for (size_t i = 0; i < records.size(); ++i)
+            if (records[i].id == 0x00FC) {
+                found = true;
+                const TDecodedSst out = DecodeSst(records, i);
+                ASSERT_EQ(out.entries.size(), 2u);
+                EXPECT_EQ(out.entries[0].option, 0x0C);
+                EXPECT_EQ(ToHex(out.entries[0].chars), "72 69 63 68");
+                EXPECT_EQ(ToHex(out.entries[0].runs), "00 00 01 00");
+                EXPECT_EQ(ToHex(out.entries[0].phonetic), "AA BB");
+                EXPECT_EQ(out.entries[1].option, 0x09);
+                EXPECT_EQ(out.entries[1].chars, bigChars);
+                EXPECT_EQ(out.entries[1].runs, bigRuns);
+                for (size_t k = i; k < records.size() && (k == i || records[k].id == 0x003C); ++k)
+                    EXPECT_LE(records[k].data.size(), 8224u);
+            }
+        EXPECT_TRUE(found);
+        // Read back, the same again.
+        TWorkbook back;
+        back.ReadFromMemory(wb.WriteToMemory());
+        EXPECT_EQ(back.Sheets[0].CellText(1, 1), wb.Sheets[0].CellText(1, 1));
+    }
 }
 
 TEST(Workbook, FifthFontRecordIsFontIndexFiveAndIsWrittenBack)

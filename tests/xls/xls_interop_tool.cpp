@@ -2,20 +2,26 @@
 // xlrd and olefile and gives us files written by xlwt:
 //   xls_interop_tool write DIR       writes workbooks and, beside each, NAME.expected
 //   xls_interop_tool dump FILE       reads FILE and prints its sheets and cells
+//   xls_interop_tool append FILE OUT reads FILE, puts a row of three texts
+//                                    after its first sheet's last row and
+//                                    writes OUT (fails when FILE holds what
+//                                    cannot be written back)
 //   xls_interop_tool container FILE SIZE
 //                                    writes a compound file whose one stream
 //                                    "Workbook" holds SIZE pattern bytes
-// Texts are printed as hex, so any byte survives the trip.
+// Texts are printed as the hex of their UTF-8, so any character survives the trip.
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "xls/bytesink.h"
 #include "xls/cfbwriter.h"
+#include "xls/unicode.h"
 #include "xls/workbook.h"
 
 using namespace orvanta;
@@ -39,9 +45,26 @@ void Dump(const TWorkbook& wb, std::ostream& out)
         const TSheet& sheet = wb.Sheets[s];
         out << "sheet\t" << s << '\t' << Hex(sheet.Name) << '\t' << sheet.LastRow() << '\t'
             << sheet.LastCol() << '\n';
-        sheet.Cells().ForEach([&](uint32_t col, uint32_t row, const TCell&) {
-            out << "cell\t" << s << '\t' << row << '\t' << col << '\t'
-                << Hex(*sheet.CellText(static_cast<int>(col), static_cast<int>(row))) << '\n';
+        sheet.Cells().ForEach([&](uint32_t col, uint32_t row, const TCell& cell) {
+            const int c = static_cast<int>(col), r = static_cast<int>(row);
+            if (cell.kind == TCellKind::Text) {
+                out << "cell\t" << s << '\t' << row << '\t' << col << '\t' << Hex(*sheet.CellText(c, r)) << '\n';
+                return;
+            }
+            // Other kinds: their kind, value and XF index.
+            out << "value\t" << s << '\t' << row << '\t' << col << '\t';
+            switch (cell.kind) {
+            case TCellKind::Number: {
+                char number[64];
+                std::snprintf(number, sizeof number, "number:%.17g", *sheet.CellNumber(c, r));
+                out << number;
+                break;
+            }
+            case TCellKind::Boolean: out << "boolean:" << int(*sheet.CellCode(c, r)); break;
+            case TCellKind::Error: out << "error:" << int(*sheet.CellCode(c, r)); break;
+            default: out << "blank:"; break;
+            }
+            out << '\t' << cell.xf << '\n';
         });
     }
 }
@@ -106,10 +129,21 @@ void WriteAll(const std::string& dir)
     wb.Sheets[0].SetCellText(4, 0, "after");
     Save(wb, dir, "huge_entry");
 
-    wb.Clear();  // every byte value but 0 as a character
-    for (int b = 1; b < 256; ++b)
-        wb.Sheets[0].SetCellText(b % 16, b / 16, std::string(1, static_cast<char>(b)) + "\xE9t\xE9");
+    wb.Clear();  // every character from U+0001 to U+00FF: one byte each in the file
+    for (char32_t c = 1; c < 256; ++c) {
+        std::string text;
+        unicode::AppendUtf8(c, text);
+        wb.Sheets[0].SetCellText(static_cast<int>(c % 16), static_cast<int>(c / 16), text + "\u00E9t\u00E9");
+    }
     Save(wb, dir, "latin1");
+
+    wb.Clear();  // characters beyond U+00FF: 16-bit strings, in cells and names
+    wb.Sheets[0].Name = "\u0160ifre \u20AC";
+    wb.Fonts[0].Name = "Ari\u0101l";
+    wb.Sheets[0].SetCellText(0, 0, "\u0160ib\u017Eik \u0152uvre \u201Cquoted\u201D \u2013 \u20AC 5");
+    wb.Sheets[0].SetCellText(1, 0, "\u65E5\u672C\u8A9E \u0420\u0443\u0441 \U0001F600");
+    wb.Sheets[0].SetCellText(2, 0, "plain");
+    Save(wb, dir, "unicode");
 
     wb.Clear();
     wb.AddSheet();
@@ -144,6 +178,22 @@ int main(int argc, char** argv)
             Dump(wb, std::cout);
             return 0;
         }
+        if (mode == "append" && argc == 4) {
+            // As the address export appends: read, a row of texts after the
+            // last row of the first sheet, write to another file.
+            TWorkbook wb;
+            wb.Filename = argv[2];
+            wb.Read();
+            if (wb.Sheets.empty())
+                throw std::runtime_error("no worksheet");
+            wb.CheckNothingLost();
+            const int row = wb.Sheets[0].LastRow() + 1;
+            for (int c = 0; c < 3; ++c)
+                wb.Sheets[0].SetCellText(c, row, "appended " + std::to_string(c));
+            wb.Filename = argv[3];
+            wb.Write();
+            return 0;
+        }
         if (mode == "container" && argc == 4) {
             const unsigned long long size = std::strtoull(argv[3], nullptr, 10);
             TFileSink file(argv[2]);
@@ -159,7 +209,7 @@ int main(int argc, char** argv)
             file.Close();
             return 0;
         }
-        std::cerr << "usage: xls_interop_tool write DIR | dump FILE | container FILE SIZE\n";
+        std::cerr << "usage: xls_interop_tool write DIR | dump FILE | append FILE OUT | container FILE SIZE\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';

@@ -201,6 +201,8 @@ struct TSstEntry {
     uint8_t option;
     std::vector<uint8_t> chars;  // 1 or 2 bytes a character, as written
     bool split;
+    std::vector<uint8_t> runs;      // formatting runs, 4 bytes each
+    std::vector<uint8_t> phonetic;  // phonetic data
 };
 struct TDecodedSst {
     uint32_t total = 0, unique = 0;
@@ -240,7 +242,13 @@ inline TDecodedSst DecodeSst(const std::vector<TRec>& records, size_t at)
             ADD_FAILURE() << "SST ends inside the header of entry " << i;
             break;
         }
-        TSstEntry e{static_cast<uint8_t>(option), {}, false};
+        TSstEntry e{static_cast<uint8_t>(option), {}, false, {}, {}};
+        const int runs = option & 0x08 ? u16() : 0;
+        long phonetic = 0;
+        if (option & 0x04) {
+            const int a = u16(), b = u16();
+            phonetic = static_cast<long>(static_cast<uint32_t>(a) | (static_cast<uint32_t>(b) << 16));
+        }
         int width = option & 1 ? 2 : 1;
         for (int k = 0; k < count; ++k) {
             if (pos >= parts[part]->size()) {  // characters run on: a fresh option byte
@@ -252,6 +260,8 @@ inline TDecodedSst DecodeSst(const std::vector<TRec>& records, size_t at)
             }
             for (int b = 0; b < width; ++b) e.chars.push_back(parts[part]->at(pos++));
         }
+        for (int k = 0; k < 4 * runs; ++k) e.runs.push_back(static_cast<uint8_t>(byte()));
+        for (long k = 0; k < phonetic; ++k) e.phonetic.push_back(static_cast<uint8_t>(byte()));
         sst.entries.push_back(std::move(e));
     }
     return sst;

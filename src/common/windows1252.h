@@ -1,0 +1,128 @@
+#pragma once
+
+// Windows-1252, the single-byte character set of the import files and of the
+// single-byte text outputs: Latin-1 with printable characters in 0x80-0x9F
+// (the euro sign, curly quotes, dashes, Š, Ž, Œ, Ÿ ...).
+//
+// The five bytes the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) stand for the control characters of the same number, as Windows
+// itself and the WHATWG encoding standard map them, so that every byte
+// decodes to a character and that character encodes back to the same byte:
+// a file read and written again comes back byte for byte.
+//
+// Header-only and free of Qt, for the standard-library-only readers too.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvanta::windows1252 {
+
+// The characters of the bytes 0x80 to 0x9F.
+inline constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+// The character a byte stands for.
+constexpr char16_t toUnicode(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char16_t(byte);
+}
+
+// The byte of a character, or -1 when the code page has none for it.
+constexpr int fromUnicode(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+// The byte written in place of a character the code page lacks.
+inline constexpr char kReplacement = '?';
+
+// Decodes one character of UTF-8 at p (before end): its code point, and p
+// moved past it. A broken sequence is one character U+FFFD and consumes its
+// lead byte alone; overlong forms, surrogates and values past U+10FFFF are
+// broken sequences.
+inline char32_t nextUtf8(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1, cp = c & 0x1F, min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2, cp = c & 0x0F, min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3, cp = c & 0x07, min = 0x10000;
+    } else {
+        return 0xFFFD;
+    }
+    if (end - p < extra)
+        return 0xFFFD;
+    for (int i = 0; i < extra; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0xFFFD;
+    for (int i = 0; i < extra; ++i)
+        cp = (cp << 6) | (p[i] & 0x3F);
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0xFFFD;
+    p += extra;
+    return cp;
+}
+
+// Appends the UTF-8 text as Windows-1252 to `out`; a character the code page
+// lacks (or a broken sequence) becomes "?". Returns how many characters were
+// replaced so.
+inline size_t appendFromUtf8(std::string_view utf8, std::string& out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    // Most texts are ASCII: those are copied as they are.
+    const auto* ascii = p;
+    while (ascii < end && *ascii < 0x80)
+        ++ascii;
+    out.append(reinterpret_cast<const char*>(p), size_t(ascii - p));
+    p = ascii;
+    size_t replaced = 0;
+    while (p < end) {
+        const int byte = fromUnicode(nextUtf8(p, end));
+        if (byte < 0) {
+            out.push_back(kReplacement);
+            ++replaced;
+        } else {
+            out.push_back(char(byte));
+        }
+    }
+    return replaced;
+}
+
+// Appends the Windows-1252 bytes as UTF-8 to `out`.
+inline void appendToUtf8(std::string_view bytes, std::string& out)
+{
+    for (const char ch : bytes) {
+        const char16_t c = toUnicode(static_cast<unsigned char>(ch));
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+}  // namespace orvanta::windows1252
