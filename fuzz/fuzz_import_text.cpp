@@ -28,7 +28,7 @@
 
 #include "import/fields.h"
 #include "import/linereader.h"
-#include "import/windows1252.h"
+#include "common/windows1252.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Windows-1252 to UTF-8 and back, byte for byte.
     std::string utf8;
-    orvanta::AppendWindows1252AsUtf8(file, utf8);
+    orvanta::windows1252::appendToUtf8(file, utf8);
     std::string back;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto b = static_cast<unsigned char>(utf8[i]);
@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         char32_t c = extra == 0 ? b : b & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k)
             c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
-        const int byte = orvanta::UnicodeToWindows1252(c);
+        const int byte = orvanta::windows1252::fromUnicode(c);
         Check(byte >= 0, "converted character outside the set");
         back += static_cast<char>(byte);
         i += static_cast<std::size_t>(extra) + 1;

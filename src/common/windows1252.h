@@ -33,10 +33,12 @@ constexpr char16_t toUnicode(unsigned char byte)
     return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char16_t(byte);
 }
 
-// The byte of a character, or -1 when the code page has none for it.
+// The byte of a character, or -1 when the code page has none for it. The
+// control characters U+0080 to U+009F, which text read as Latin-1 by earlier
+// versions may hold, go back to the bytes they came from.
 constexpr int fromUnicode(char32_t c)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+    if (c <= 0xFF)
         return int(c);
     for (int i = 0; i < 32; ++i)
         if (kHighControls[i] == c)
@@ -107,20 +109,47 @@ inline size_t appendFromUtf8(std::string_view utf8, std::string& out)
     return replaced;
 }
 
-// Appends the Windows-1252 bytes as UTF-8 to `out`.
+// The UTF-8 form of every byte, worked out once: up to three bytes and
+// their count.
+struct Utf8Form {
+    char bytes[3];
+    unsigned char size;
+};
+
+constexpr Utf8Form utf8Form(unsigned char byte)
+{
+    const char16_t c = toUnicode(byte);
+    if (c < 0x80)
+        return {{char(c), 0, 0}, 1};
+    if (c < 0x800)
+        return {{char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F)), 0}, 2};
+    return {{char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))}, 3};
+}
+
+struct Utf8Table {
+    Utf8Form form[256];
+    constexpr Utf8Table() : form{}
+    {
+        for (unsigned b = 0; b < 256; ++b)
+            form[b] = utf8Form(static_cast<unsigned char>(b));
+    }
+};
+
+inline constexpr Utf8Table kUtf8Table{};
+
+// Appends the Windows-1252 bytes as UTF-8 to `out`. Runs of ASCII, which
+// most text is, are copied in one piece.
 inline void appendToUtf8(std::string_view bytes, std::string& out)
 {
-    for (const char ch : bytes) {
-        const char16_t c = toUnicode(static_cast<unsigned char>(ch));
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t ascii = i;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        out.append(bytes.data() + i, ascii - i);
+        for (i = ascii; i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x80; ++i) {
+            const Utf8Form& f = kUtf8Table.form[static_cast<unsigned char>(bytes[i])];
+            out.append(f.bytes, f.size);
         }
     }
 }

@@ -8,7 +8,7 @@
 #include "data/datamodule.h"
 #include "data/statement.h"
 #include "import/linereader.h"
-#include "import/windows1252.h"
+#include "common/windows1252.h"
 
 #include <QFile>
 #include <array>
@@ -46,7 +46,7 @@ QString fromWindows1252(std::string_view bytes)
     QString text(qsizetype(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char b : bytes)
-        *out++ = QChar(Windows1252ToUnicode(static_cast<unsigned char>(b)));
+        *out++ = QChar(windows1252::toUnicode(static_cast<unsigned char>(b)));
     return text;
 }
 
@@ -433,7 +433,7 @@ std::string_view utf8Of(std::string_view bytes, std::string& store)
     if (isAscii(bytes))
         return bytes;
     store.clear();
-    AppendWindows1252AsUtf8(bytes, store);
+    windows1252::appendToUtf8(bytes, store);
     return store;
 }
 

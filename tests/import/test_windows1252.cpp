@@ -1,4 +1,4 @@
-#include "import/windows1252.h"
+#include "common/windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST(Windows1252, TheLettersLatin1Lacks)
         {0xFF, u'\u00FF'},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Windows1252ToUnicode(c.byte), c.character) << "byte " << int(c.byte);
+        EXPECT_EQ(windows1252::toUnicode(c.byte), c.character) << "byte " << int(c.byte);
 }
 
 // Every byte becomes one character and that character the same byte again,
@@ -65,14 +65,14 @@ TEST(Windows1252, EveryByteComesBack)
     for (int b = 0; b < 256; ++b)
         all += char(b);
     std::string utf8 = "prefix:";
-    AppendWindows1252AsUtf8(all, utf8);
+    windows1252::appendToUtf8(all, utf8);
     ASSERT_EQ(utf8.substr(0, 7), "prefix:");
     const std::u32string characters = DecodeUtf8(utf8.substr(7));
     ASSERT_EQ(characters.size(), 256u);
     for (int b = 0; b < 256; ++b) {
-        EXPECT_EQ(characters[std::size_t(b)], char32_t(Windows1252ToUnicode(static_cast<unsigned char>(b))))
+        EXPECT_EQ(characters[std::size_t(b)], char32_t(windows1252::toUnicode(static_cast<unsigned char>(b))))
             << "byte " << b;
-        EXPECT_EQ(UnicodeToWindows1252(characters[std::size_t(b)]), b) << "byte " << b;
+        EXPECT_EQ(windows1252::fromUnicode(characters[std::size_t(b)]), b) << "byte " << b;
     }
 }
 
@@ -80,7 +80,7 @@ TEST(Windows1252, CharactersOutsideTheSet)
 {
     for (const char32_t c : {char32_t(0x0100), char32_t(0x20AD), char32_t(0x2028), char32_t(0x1F600),
                              char32_t(0xFFFD)})
-        EXPECT_EQ(UnicodeToWindows1252(c), -1) << "U+" << std::hex << unsigned(c);
+        EXPECT_EQ(windows1252::fromUnicode(c), -1) << "U+" << std::hex << unsigned(c);
 }
 
 // Text imported while the files were read as Latin-1 holds the bytes 0x80 to
@@ -88,16 +88,16 @@ TEST(Windows1252, CharactersOutsideTheSet)
 TEST(Windows1252, ControlCharactersOfLatin1ImportsKeepTheirBytes)
 {
     for (char32_t c = 0x80; c < 0xA0; ++c)
-        EXPECT_EQ(UnicodeToWindows1252(c), int(c)) << "U+" << std::hex << unsigned(c);
+        EXPECT_EQ(windows1252::fromUnicode(c), int(c)) << "U+" << std::hex << unsigned(c);
 }
 
 TEST(Windows1252, AsciiIsCopiedAndUtf8FormsAreExact)
 {
     std::string out;
-    AppendWindows1252AsUtf8("Plain text\t1", out);
+    windows1252::appendToUtf8("Plain text\t1", out);
     EXPECT_EQ(out, "Plain text\t1");
     out.clear();
-    AppendWindows1252AsUtf8("M\xfcller \x80 5 \x93hi\x94", out);
+    windows1252::appendToUtf8("M\xfcller \x80 5 \x93hi\x94", out);
     EXPECT_EQ(out, "M\xc3\xbcller \xe2\x82\xac 5 \xe2\x80\x9chi\xe2\x80\x9d");
 }
 
