@@ -1,6 +1,7 @@
 #pragma once
 
 #include "awards/period.h"
+#include "awards/servicedates.h"
 #include "awards/textencoding.h"
 
 #include <QDate>
@@ -27,13 +28,6 @@ inline constexpr const char* kMailMergeHeader =
 
 // All employee fields, then all department fields.
 inline constexpr const char* kMailMergeSelectLine = "Select E.*, D.*";
-
-// The ServiceDate form: the locale's short date format with its year always in
-// four digits, so 3/15/1979 under United States settings where the locale's
-// own short form would give 3/15/79 (and 1959 and 2059 would read alike). The
-// C locale, which has no regional form, gives month/day/year, M/d/yyyy. The
-// writer puts the digits 0 to 9 whatever digits the locale has.
-QString serviceDateFormat(const QLocale& locale);
 
 // One line of the file: the eleven values but ServiceYears, which the writer
 // computes from the service date and the award year. An invalid date leaves
