@@ -17,6 +17,7 @@ enum class Kw : unsigned char {
     None, Select, With, Insert, Replace, Update, Delete, From, Into, Join, Order, Group, By,
     Values, Extract, Year, Month, Day, As, Not, Where, Having, Union, Except, Intersect, Limit,
     Set, On, Inner, Left, Right, Outer, Cross, Natural, Using, Indexed, Default, Returning,
+    Between, And, In,
 };
 
 struct KeywordInfo {
@@ -39,6 +40,7 @@ constexpr KeywordInfo kKeywords[] = {
     {"OUTER", Kw::Outer, true},     {"CROSS", Kw::Cross, true},     {"NATURAL", Kw::Natural, true},
     {"USING", Kw::Using, true},     {"INDEXED", Kw::Indexed, true}, {"DEFAULT", Kw::Default, true},
     {"RETURNING", Kw::Returning, true},
+    {"BETWEEN", Kw::Between, false}, {"AND", Kw::And, false},    {"IN", Kw::In, false},
 };
 
 const KeywordInfo* classify(QStringView word)
@@ -326,15 +328,57 @@ private:
         return size_t(-1);
     }
 
+    bool isDateName(size_t f) const
+    {
+        return f != size_t(-1) && tokens_[f].type == Tok::Ident && schema::isDateField(tokens_[f].text);
+    }
+
+    // The name before a BETWEEN or IN (at k), past a NOT: AnvDate NOT IN (...)
+    size_t nameBefore(size_t begin, size_t k) const
+    {
+        size_t f = prevSignificant(begin, k);
+        if (f != size_t(-1) && isKeyword(tokens_[f], Kw::Not))
+            f = prevSignificant(begin, f);
+        return f;
+    }
+
+    static bool isLiteral(const Token& t) { return t.type == Tok::String || t.type == Tok::Number; }
+
     // Whether the literal at i is compared with or assigned to a date field:
-    //   AnvDate = "05/14/2001",  E.AnvDate < "1/1/1990",  "1/1/1990" >= AnvDate
+    //   AnvDate = "05/14/2001",  E.AnvDate < "1/1/1990",  "1/1/1990" >= AnvDate,
+    //   AnvDate [NOT] BETWEEN "1/1/1990" AND "12/31/1990",
+    //   AnvDate [NOT] IN ("3/15/1979", "3/16/1979")
     bool isDateContext(size_t begin, size_t end, size_t i) const
     {
         size_t p = prevSignificant(begin, i);
         if (p != size_t(-1) && isComparison(tokens_[p])) {
             const size_t f = prevSignificant(begin, p);
-            if (f != size_t(-1) && tokens_[f].type == Tok::Ident && schema::isDateField(tokens_[f].text))
+            if (isDateName(f))
                 return true;
+        }
+        if (p != size_t(-1) && isKeyword(tokens_[p], Kw::Between))
+            return isDateName(nameBefore(begin, p));
+        if (p != size_t(-1) && isKeyword(tokens_[p], Kw::And)) {
+            const size_t low = prevSignificant(begin, p);
+            const size_t between = low != size_t(-1) && isLiteral(tokens_[low]) ? prevSignificant(begin, low) : size_t(-1);
+            if (between != size_t(-1) && isKeyword(tokens_[between], Kw::Between))
+                return isDateName(nameBefore(begin, between));
+        }
+        // A value of an IN list: back over the values before it to the "(".
+        for (size_t j = p; j != size_t(-1);) {
+            if (tokens_[j].type == Tok::Punct && tokens_[j].text == u',') {
+                const size_t value = prevSignificant(begin, j);
+                if (value == size_t(-1) || !isLiteral(tokens_[value]))
+                    break;
+                j = prevSignificant(begin, value);
+                continue;
+            }
+            if (tokens_[j].type == Tok::Punct && tokens_[j].text == u'(') {
+                const size_t in = prevSignificant(begin, j);
+                if (in != size_t(-1) && isKeyword(tokens_[in], Kw::In))
+                    return isDateName(nameBefore(begin, in));
+            }
+            break;
         }
         size_t q = nextSignificant(i + 1, end);
         if (q < end && isComparison(tokens_[q])) {
@@ -509,8 +553,14 @@ private:
                 }
                 bool date = isDateContext(begin, end, i);
                 if (ctx.clause == Clause::Values) {
+                    // The value's column: from the column list, or without one
+                    // the table's fields in their order.
                     const int k = ctx.valueIndex;
-                    date = date || (k < int(insertColumns_.size()) && schema::isDateField(insertColumns_[k]));
+                    if (!insertColumns_.isEmpty()) {
+                        date = date || (k < int(insertColumns_.size()) && schema::isDateField(insertColumns_[k]));
+                    } else if (const TableDef* table = schema::findTable(result_.targetTable)) {
+                        date = date || (k < int(table->fields.size()) && table->fields[size_t(k)].type == FieldType::Date);
+                    }
                 }
                 addTextParam(t.value, date, out);
                 continue;

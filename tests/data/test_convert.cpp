@@ -59,6 +59,13 @@ TEST(AppDate, FormatsWithLeadingZerosAndNamesBadText)
     }
     EXPECT_EQ(fromIsoDate(toIsoDate(QDate(1959, 1, 10))), QDate(1959, 1, 10));
     EXPECT_FALSE(fromIsoDate(QStringLiteral("1959-02-30")).has_value());
+    // Only four-digit years 0001 to 9999 with two-digit month and day: a
+    // sign, a space or a short field is no ISO date.
+    for (const char* text : {"-999-01-01", " 999-01-01", "+999-01-01", "2001- 5-14", "2001-5-14", "0000-01-01",
+                             "12001-01-01", "2001-05-14 ", "2001-05-1x"})
+        EXPECT_FALSE(fromIsoDate(QString::fromLatin1(text)).has_value()) << text;
+    EXPECT_EQ(fromIsoDate(QStringLiteral("0001-01-01")), QDate(1, 1, 1));
+    EXPECT_EQ(fromIsoDate(QStringLiteral("9999-12-31")), QDate(9999, 12, 31));
 }
 
 TEST(Integers, ReadAsTypedOrNamed)

@@ -131,6 +131,48 @@ TEST_F(DatabaseTest, MonthDayYearLiteralsMeetDateFields)
     EXPECT_EQ(one(R"(Select count(*) from "Employee.db" where AnvDate > "12/31/2001")"), QString("0"));
 }
 
+// A month/day/year text used to be compared as text (and stored as text)
+// outside a plain comparison: in BETWEEN, in an IN list, and in an INSERT
+// without a column list.
+TEST_F(DatabaseTest, MonthDayYearLiteralsAreDatesWhereverTheyMeetADateField)
+{
+    for (const char* id : {"1", "2", "3"})
+        db.execute(QStringLiteral("Insert into \"Employee.db\" (EmployeeID, AnvDate) values (\"%1\", \"3/1%1/1979\")")
+                       .arg(QLatin1String(id)));
+    const struct {
+        const char* sql;
+        const char* count;
+    } cases[] = {
+        {R"(Select count(*) from "Employee.db" where AnvDate BETWEEN "3/11/1979" AND "3/12/1979")", "2"},
+        {R"(Select count(*) from "Employee.db" E where E.AnvDate NOT BETWEEN "3/11/1979" AND "3/12/1979")", "1"},
+        {R"(Select count(*) from "Employee.db" where AnvDate IN ("3/11/1979", "03/13/1979"))", "2"},
+        {R"(Select count(*) from "Employee.db" where AnvDate NOT IN ("3/11/1979"))", "2"},
+        {R"(Select count(*) from "Employee.db" where AnvDate = "3/11/1979" AND EmployeeID IN ("1", "2"))", "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(one(QString::fromLatin1(c.sql)), QString(c.count)) << c.sql;
+
+    // Without a column list the values meet the table's fields in order.
+    db.execute(R"(Insert into "award.db" values ("P5", "5 Year Pin"))");
+    db.execute(R"(Insert into "EmpAward.db" values ("9", "P5", "1/2/2020", "yes", "framed", "1/2/2020"))");
+    // The text fields keep the text; the date field holds the date.
+    EXPECT_EQ(one(R"(Select AwardRec || "|" || DateEntered from "EmpAward.db" where EmployeeID = "9")"),
+              QString("1/2/2020|2020-01-02"));
+
+    // An impossible date there is an error, never stored or compared as text.
+    for (const char* bad : {R"(Select count(*) from "Employee.db" where AnvDate BETWEEN "2/30/1979" AND "3/1/1979")",
+                            R"(Select count(*) from "Employee.db" where AnvDate IN ("3/11/1979", "13/1/1979"))",
+                            R"(Insert into "EmpAward.db" values ("8", "P5", null, null, null, "2/30/2020"))"}) {
+        try {
+            db.execute(QString::fromLatin1(bad));
+            ADD_FAILURE() << "accepted: " << bad;
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("is not a valid date"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(one(R"(Select count(*) from "EmpAward.db" where EmployeeID = "8")"), QString("0"));
+}
+
 TEST_F(DatabaseTest, StatementThatDoesNotParseFailsWithEngineText)
 {
     Query q(db);
