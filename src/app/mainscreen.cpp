@@ -108,7 +108,10 @@ void TMainScreen::setDataModule(TDataModule2* dm)
 {
     dm_ = dm;
     const QString folder = dm_ ? QDir::toNativeSeparators(dm_->MasterDatabase.directory()) : QString();
-    DatabaseText->setText(folder.isEmpty() ? QString() : QStringLiteral("Database: %1").arg(folder));
+    const bool readOnly = dm_ && dm_->MasterDatabase.isReadOnly();
+    DatabaseText->setText(folder.isEmpty() ? QString()
+                                           : QStringLiteral("Database: %1%2").arg(folder, readOnly ? QStringLiteral(" (read-only)")
+                                                                                                   : QString()));
     DatabaseText->setToolTip(dm_ ? dm_->MasterDatabase.filePath() : QString());
 }
 

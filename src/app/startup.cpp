@@ -179,6 +179,12 @@ int runProgram(int argc, char** argv)
     }
     splash.hide();
     windows->MainScreen->show();
+    if (windows->DataModule2->MasterDatabase.isReadOnly())
+        showMessage(windows->MainScreen.get(),
+                    QStringLiteral("The database %1 cannot be written (the file, its folder or its disk is read-only). "
+                                   "You can look at the data, print and export, but changes cannot be saved.")
+                        .arg(windows->DataModule2->MasterDatabase.filePath()),
+                    QStringLiteral("Orvanta"), MsgIcon::Warning);
     return app.exec();
 }
 

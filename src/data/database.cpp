@@ -15,11 +15,28 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace orvanta {
 
 namespace {
 std::string toStd(const QString& s) { return s.toStdString(); }
+
+// Whether the file system lets this program write the file or folder.
+bool writable(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// The database holds personal data (names, addresses, SSNs): readable by
+// its owner only, and its log files, which SQLite makes with the database's
+// permissions, with it.
+void restrictToOwner(const QString& file)
+{
+    for (const QString& f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")})
+        if (QFileInfo::exists(f))
+            QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- database
@@ -96,10 +113,14 @@ void Database::open(const QString& directory, const Options& options)
             throw Error(toStd(QStringLiteral("Cannot create the database in %1: the directory is not writable (%2).")
                                   .arg(dir, probe.errorString())));
     }
+    // A database that cannot be written (a read-only file, folder or disk) is
+    // still opened, for reading: the data can be looked at and printed.
+    const bool readOnly = !isNew && (options.readOnly || !writable(file) || !writable(dir));
 
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(file);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs)
+                          + (readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
 
     // Whatever fails from here on leaves the disk as it was: a file this call
     // created is removed again, an existing one has not been written to.
@@ -146,12 +167,26 @@ void Database::open(const QString& directory, const Options& options)
         fail(QStringLiteral("Cannot open the database %1: %2.").arg(file, why));
     }
 
+    // Check first, then configure: a file that is not this program's
+    // database is refused before anything is written to it (the switch to
+    // the write-ahead log writes).
     try {
-        configure(options, isNew);
-        if (isNew)
-            createSchema();
-        checkSchema();
-        migrateSchema();
+        if (!isNew)
+            checkSchema();
+        if (readOnly) {
+            if (schemaVersion() < schema::kVersion)
+                throw Error(toStd(QStringLiteral("The database %1 is read-only and was written by an earlier version "
+                                                 "of the program, which this one would have to bring up to date. "
+                                                 "Make it writable, or open a copy.")
+                                      .arg(file)));
+        } else {
+            configure(options, isNew);
+            if (isNew) {
+                createSchema();
+                restrictToOwner(file);
+            }
+            migrateSchema();
+        }
     } catch (const Error& e) {
         fail(QString::fromStdString(e.what()));
     }
@@ -160,8 +195,17 @@ void Database::open(const QString& directory, const Options& options)
         fail(QStringLiteral("Cannot open the database %1: the SQLite driver gives no connection handle.").arg(file));
     handle_ = *static_cast<sqlite3* const*>(h.constData());
     open_ = true;
+    readOnly_ = readOnly;
     filePath_ = file;
     directory_ = dir;
+}
+
+int Database::schemaVersion()
+{
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        throw Error(toStd(QStringLiteral("Cannot read the database version: %1").arg(engineText(q.lastError()))));
+    return q.value(0).toInt();
 }
 
 void Database::configure(const Options& options, bool isNew)

@@ -29,6 +29,9 @@ public:
     struct Options {
         int busyTimeoutMs = 5000;
         bool createIfMissing = true;
+        // Open for reading only. A database whose file or folder cannot be
+        // written is opened so whatever this says.
+        bool readOnly = false;
     };
 
     explicit Database(QObject* parent = nullptr);
@@ -46,6 +49,8 @@ public:
     void open(const QString& directory, const Options& options);
     void close();
     bool isOpen() const { return open_; }
+    // Open for reading only: every change fails with "changes cannot be saved".
+    bool isReadOnly() const { return readOnly_; }
     QString filePath() const { return filePath_; }
     QString directory() const { return directory_; }
 
@@ -85,6 +90,7 @@ public:
 private:
     void configure(const Options& options, bool isNew);
     void createSchema();
+    int schemaVersion();
     void checkSchema();
     void migrateSchema();
 
@@ -92,6 +98,7 @@ private:
     QSqlDatabase db_;
     sqlite3* handle_ = nullptr;
     bool open_ = false;
+    bool readOnly_ = false;
     QString filePath_;
     QString directory_;
     int transactionDepth_ = 0;

@@ -4,8 +4,10 @@
 #include "support/tempdb.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -253,6 +255,132 @@ TEST(DatabaseOpen, FileThatIsNotADatabaseIsLeftAlone)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), junk);
     EXPECT_EQ(listing(dir.path()), std::string(Database::kFileName));
+}
+
+// A failed open used to switch a foreign SQLite file to the write-ahead log
+// and grow an empty file to a page before the check refused them.
+TEST(DatabaseOpen, AFileThatIsNoOrvantaDatabaseIsRefusedUnchanged)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* message;
+    } cases[] = {
+        {"another program's SQLite database",
+         [](const QString& file) {
+             sqlite3* h = nullptr;
+             sqlite3_open(QFile::encodeName(file).constData(), &h);
+             sqlite3_exec(h, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('keep me')", nullptr, nullptr, nullptr);
+             sqlite3_close(h);
+         },
+         "has no table"},
+        {"an empty file",
+         [](const QString& file) {
+             QFile f(file);
+             f.open(QIODevice::WriteOnly);
+         },
+         "has no table"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QString::fromLatin1(Database::kFileName));
+        c.make(file);
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly)) << c.name;
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        const std::string message = openError(dir.path());
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes) << c.name;
+        EXPECT_EQ(listing(dir.path()), std::string(Database::kFileName)) << c.name;   // no log files left
+    }
+}
+
+// A database that cannot be written opens for reading; a change says that
+// it cannot be saved, and nothing is written.
+TEST(DatabaseOpen, ReadOnlyDatabaseOpensForReading)
+{
+    QTemporaryDir dir;
+    {
+        Database db;
+        db.open(dir.path());
+        db.execute(R"(Insert into "award.db" (AwardCode, AwardDesc) values ("P5", "Pin"))");
+        const QFile::Permissions p = QFileInfo(db.filePath()).permissions();
+        EXPECT_EQ(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions());   // the owner's alone
+        EXPECT_TRUE(p & QFile::ReadOwner);
+    }
+    Database db;
+    Database::Options o;
+    o.readOnly = true;
+    db.open(dir.path(), o);
+    EXPECT_TRUE(db.isReadOnly());
+    Query q(db);
+    q.add(R"(Select AwardDesc from "award.db")");
+    q.open();
+    EXPECT_EQ(q.text(0), QString("Pin"));
+    q.close();
+    try {
+        db.execute(R"(Update "award.db" Set AwardDesc = "Watch")");
+        ADD_FAILURE() << "a change was accepted";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("is read-only: changes cannot be saved"), std::string::npos) << e.what();
+    }
+    db.close();
+    Database again;
+    again.open(dir.path());
+    EXPECT_FALSE(again.isReadOnly());
+    Query r(again);
+    r.add(R"(Select AwardDesc from "award.db")");
+    r.open();
+    EXPECT_EQ(r.text(0), QString("Pin"));
+}
+
+// Failures whose cause is the machine's or another program's are said in
+// words that name the database, not in the engine's terms.
+TEST(DatabaseFailures, FullDiskAndLockInTheMiddleOfARequest)
+{
+    QTemporaryDir dir;
+    Database db;
+    Database::Options o;
+    o.busyTimeoutMs = 100;
+    db.open(dir.path(), o);
+    const auto errorOf = [&](const QString& statement) -> std::string {
+        try {
+            db.execute(statement);
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "<no error>";
+    };
+
+    // A disk that is full: the database may grow by no page more.
+    sqlite3_exec(db.handle(), "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+    std::string full;
+    for (int i = 0; i < 200 && full.empty(); ++i) {
+        const std::string e = errorOf(QStringLiteral("Insert into \"award.db\" (AwardCode, AwardDesc) values (\"A%1\", \"%2\")")
+                                          .arg(i)
+                                          .arg(QString(400, u'x')));
+        if (e != "<no error>")
+            full = e;
+    }
+    EXPECT_EQ(full.rfind("The disk is full: ", 0), 0u) << full;
+    EXPECT_NE(full.find(Database::kFileName), std::string::npos) << full;
+    sqlite3_exec(db.handle(), "PRAGMA max_page_count = 1073741823", nullptr, nullptr, nullptr);
+
+    // Another program takes the database for itself in the middle of a request.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.filePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string locked = errorOf(QStringLiteral("Insert into \"award.db\" (AwardCode) values (\"L\")"));
+    EXPECT_NE(locked.find("is locked by another program"), std::string::npos) << locked;
+    EXPECT_NE(locked.find("Close the other program and try again"), std::string::npos) << locked;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(errorOf(QStringLiteral("Insert into \"award.db\" (AwardCode) values (\"L\")")), "<no error>");
 }
 
 TEST(DatabaseOpen, DirectoryThatCannotBeWrittenCreatesNothing)
