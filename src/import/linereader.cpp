@@ -21,10 +21,7 @@ constexpr char kEndOfFile = '\x1a';  // ^Z
 // name, and (but for a missing file) the system's own text for the error.
 std::string IoErrorText(int error, const std::string& path)
 {
-    std::string text = errnoText(error, path) + ": " + path;
-    if (error != ENOENT)
-        text += " (" + std::error_code(error, std::generic_category()).message() + ")";
-    return text;
+    return fileErrorMessage(error, path);
 }
 
 }  // namespace

@@ -19,17 +19,15 @@ namespace orvanta {
 
 namespace {
 
-// The PDF writer's output: the bytes go to a file beside the target, which
-// replaces the target on commit(). The PDF engine is not built to have
-// exceptions pass through it, so a write error is kept here and thrown by
-// commit().
+// The PDF writer's output: an output file that replaces the target on
+// commit() and leaves it untouched otherwise (outputfile.h). The PDF engine
+// is not built to have exceptions pass through it, so a write error is kept
+// here and thrown by commit().
 class PendingFile : public QIODevice {
 public:
-    explicit PendingFile(const QString& target) : target_(target)
+    explicit PendingFile(const QString& target)
     {
-        static std::atomic<int> serial{0};
-        temp_ = target + QStringLiteral(".%1-%2.part").arg(::getpid()).arg(++serial);
-        file_.emplace(temp_, OutputFile::Mode::Replace);
+        file_.emplace(target, OutputFile::Mode::Replace);
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
 
@@ -53,19 +51,13 @@ public:
             throw;
         }
         file_.reset();
-        if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0) {
-            const int e = errno;
-            discard();
-            throwFileError(e, target_);
-        }
         committed_ = true;
     }
 
     void discard()
     {
         QIODevice::close();
-        file_.reset();
-        QFile::remove(temp_);
+        file_.reset();  // the output file not closed: the target stays as it was
         committed_ = true;  // nothing left to do
     }
 
@@ -85,8 +77,6 @@ protected:
     }
 
 private:
-    QString target_;
-    QString temp_;
     std::optional<OutputFile> file_;
     std::string error_;
     bool committed_ = false;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 
+#include "common/errnotext.h"
 #include "common/error.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -54,7 +55,7 @@ TFileSink::TFileSink(const std::string& path) : path_(path), target_(path)
         errno = 0;
         file_ = std::fopen(path.c_str(), "wb");
         if (!file_)
-            throw Error("Cannot create file " + path_ + ": " + std::strerror(errno));
+            throw Error(fileErrorMessage(errno, path_));
     };
 #if defined(ORVANTA_POSIX_FILES)
     struct stat st {};
@@ -95,10 +96,10 @@ TFileSink::TFileSink(const std::string& path) : path_(path), target_(path)
             inPlace();
             return;
         }
-        throw Error("Cannot create file " + path_ + ": " + std::strerror(error));
+        throw Error(fileErrorMessage(error, path_));
     }
     if (fd < 0)
-        throw Error("Cannot create file " + path_ + ": " + std::strerror(EEXIST));
+        throw Error(fileErrorMessage(EEXIST, path_));
     if (exists) {
         // The replacement keeps the old file's permissions, and its owner
         // and group where this process may set them.
@@ -113,7 +114,7 @@ TFileSink::TFileSink(const std::string& path) : path_(path), target_(path)
         ::close(fd);
         ::unlink(temp_.c_str());
         temp_.clear();
-        throw Error("Cannot create file " + path_ + ": " + std::strerror(error));
+        throw Error(fileErrorMessage(error, path_));
     }
 #else
     inPlace();
@@ -139,9 +140,8 @@ void TFileSink::Abandon()
 
 void TFileSink::Fail(int error)
 {
-    // A short write without errno (rare) still has to say something useful.
-    const char* reason = error ? std::strerror(error) : "the data could not be written";
-    const std::string message = "Cannot write file " + path_ + ": " + reason;
+    // A short write without errno (rare) is an I/O error all the same.
+    const std::string message = fileErrorMessage(error ? error : EIO, path_);
     Abandon();
     throw Error(message);
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "common/errnotext.h"
 #include "common/error.h"
 #include "xls/biffreader.h"
 #include "xls/bytesink.h"
@@ -497,7 +498,7 @@ void TWorkbook::Read()
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(Filename.c_str(), "rb"),
                                                          &std::fclose);
     if (!file)
-        throw Error("Cannot open file " + Filename);
+        throw Error(fileErrorMessage(errno ? errno : EIO, Filename));
     std::vector<uint8_t> bytes;
     constexpr size_t kStep = 1 << 20;
     for (;;) {
@@ -510,8 +511,7 @@ void TWorkbook::Read()
         bytes.resize(at + got);
         if (got < kStep) {
             if (std::ferror(file.get()))
-                throw Error("Cannot read file " + Filename + ": "
-                            + (errno ? std::strerror(errno) : "read error"));
+                throw Error(fileErrorMessage(errno ? errno : EIO, Filename));
             break;
         }
     }

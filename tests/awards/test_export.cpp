@@ -238,7 +238,7 @@ TEST_F(ExportTest, TextAppendAndReplace)
         run(tmp.file("missing.prn"), true);
         FAIL();
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "File not found");
+        EXPECT_EQ(std::string(e.what()), "File not found: " + tmp.file("missing.prn").toStdString());
     }
     EXPECT_FALSE(QFile::exists(tmp.file("missing.prn")));
 }

@@ -187,7 +187,7 @@ TEST_F(ExportFormTest, ExportsAndClosesOrStaysOpenWithTheError)
     form.AppendFile->setChecked(true);
     form.ExportBtn->click();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QString("File not found"));
+    EXPECT_EQ(messages.shown[0].text, "File not found: " + db.tmp.file("missing.prn"));
     EXPECT_EQ(messages.shown[0].title, QString("Orvanta"));
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.Label5->isHidden());

@@ -164,15 +164,14 @@ TEST_F(MailMergeTest, FileErrorsReachTheCaller)
         QString path;
         const char* message;
     } cases[] = {
-        {path("no such folder/merge.csv"), "Invalid filename"},
-        {path("folder"), "File access denied"},  // a folder, not a file
-        {"/dev/full", "Disk full"},              // every write fails with ENOSPC
+        {path("no such folder/merge.csv"), "Invalid filename: %1 (the folder does not exist)"},
+        {path("folder"), "File access denied: %1 (it is a folder)"},
+        {"/dev/full", "Disk full: %1"},  // every write fails with ENOSPC
     };
     for (const auto& c : cases) {
         setMailExport(c.path);
         EXPECT_EQ(errorOf([&] { runMailMerge(period("Whole Year", "1999", "A"), *db.dm, nullptr, kUnitedStates); }),
-                  c.message)
-            << c.path.toStdString();
+                  QString::fromLatin1(c.message).arg(c.path).toStdString());
     }
 }
 
@@ -340,27 +339,31 @@ TEST(FileError, MessagesOfTheRuntime)
         int err;
         QString path;
         const char* text;
+        const char* message;  // as reported: the text, the file (%1) and the cause where it helps
     } cases[] = {
-        {ENOENT, dir.filePath("missing.txt"), "File not found"},
-        {ENOENT, dir.filePath("no/such/folder.txt"), "Invalid filename"},
-        {ENOENT, QString(), "Invalid filename"},
-        {ENOTDIR, dir.filePath("x"), "Invalid filename"},
-        {EACCES, dir.filePath("x"), "File access denied"},
-        {EISDIR, dir.filePath("x"), "File access denied"},
-        {EROFS, dir.filePath("x"), "File access denied"},
-        {ENOSPC, dir.filePath("x"), "Disk full"},
-        {EDQUOT, dir.filePath("x"), "Disk full"},
-        {EIO, dir.filePath("x"), "I/O error 5"},
+        {ENOENT, dir.filePath("missing.txt"), "File not found", "File not found: %1"},
+        {ENOENT, dir.filePath("no/such/folder.txt"), "Invalid filename", "Invalid filename: %1 (the folder does not exist)"},
+        {ENOENT, QString(), "Invalid filename", "Invalid filename (no file name was given)"},
+        {ENOTDIR, dir.filePath("x"), "Invalid filename", "Invalid filename: %1 (a part of the path is a file, not a folder)"},
+        {EACCES, dir.filePath("x"), "File access denied", "File access denied: %1 (no permission)"},
+        {EISDIR, dir.filePath("x"), "File access denied", "File access denied: %1 (it is a folder)"},
+        {EROFS, dir.filePath("x"), "File access denied", "File access denied: %1 (the disk is read-only)"},
+        {ENOSPC, dir.filePath("x"), "Disk full", "Disk full: %1"},
+        {EDQUOT, dir.filePath("x"), "Disk full", "Disk full: %1 (the disk quota is used up)"},
+        {EIO, dir.filePath("x"), "I/O error 5", "I/O error 5: %1 (Input/output error)"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(fileErrorText(c.err, c.path), QString::fromLatin1(c.text)) << c.err;
+        const QString message = c.path.isEmpty() ? QString::fromLatin1(c.message) : QString::fromLatin1(c.message).arg(c.path);
+        EXPECT_EQ(fileErrorMessage(c.err, c.path), message) << c.err;
+    }
 }
 
 TEST(OutputFile, AppendNeedsTheFileAndKeepsItsContent)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("log.txt");
-    EXPECT_EQ(errorOf([&] { OutputFile f(name, OutputFile::Mode::Append); }), "File not found");
+    EXPECT_EQ(errorOf([&] { OutputFile f(name, OutputFile::Mode::Append); }), "File not found: " + name.toStdString());
     {
         OutputFile f(name, OutputFile::Mode::Replace);
         f.write("one\r\n");

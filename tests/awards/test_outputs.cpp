@@ -339,8 +339,8 @@ TEST_F(OutputsTest, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile)
             FileSizeLimit limit(1024);  // the records need more than that
             error = errorOf(c.run);
         }
-        EXPECT_NE(error.find(std::string(c.name) == "book.xls" ? "File too large" : "Disk full"), std::string::npos)
-            << error;
+        // The same words for every output: the runtime's, the file, the cause.
+        EXPECT_EQ(error, "Disk full: " + target.toStdString() + " (the file has grown to the largest size allowed)");
         EXPECT_EQ(readAll(target), old);
         EXPECT_EQ(filesIn(dir), QStringList{QString::fromLatin1(c.name)});
 
@@ -363,7 +363,8 @@ TEST_F(OutputsTest, AFailedAppendKeepsTheRecordsBeforeIt)
     writeAll(target, "old\r\n");
     {
         FileSizeLimit limit(10000);
-        EXPECT_EQ(errorOf([&] { exportTo(target, true); }), "Disk full");
+        EXPECT_EQ(errorOf([&] { exportTo(target, true); }),
+                  "Disk full: " + target.toStdString() + " (the file has grown to the largest size allowed)");
     }
     const QByteArray bytes = readAll(target);
     EXPECT_TRUE(bytes.startsWith("old\r\n"));

@@ -189,7 +189,7 @@ TEST_F(CliAwardsTest, ExportFollowsTheExtensionAndNamesItsErrors)
     EXPECT_EQ(r.err, QString("'19x9' is not a valid integer value\n"));
     r = cli({"export", QDir(dir.path()).filePath("none.txt"), "--year", "1999", "--location", "A", "--append"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, QString("File not found\n"));
+    EXPECT_EQ(r.err, "File not found: " + QDir(dir.path()).filePath("none.txt") + "\n");
     EXPECT_EQ(cli({"export", "--year", "1999", "--location", "A"}).status, 2);
     EXPECT_EQ(cli({"export", prn, "--location", "A"}).status, 2);
 }

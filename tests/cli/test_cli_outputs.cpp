@@ -103,7 +103,7 @@ TEST_F(CliOutputsTest, AFileSizeLimitLeavesTheOldFile)
     // The limit reported as an error (the signal ignored) ...
     QString err;
     EXPECT_EQ(shell(QStringLiteral("trap '' XFSZ; ulimit -f 8"), args, &err), 1);
-    EXPECT_EQ(err.trimmed(), QString("Disk full"));
+    EXPECT_EQ(err.trimmed(), "Disk full: " + target + " (the file has grown to the largest size allowed)");
     EXPECT_EQ(readAll(target), QByteArray("previous content\r\n"));
     EXPECT_EQ(QDir(tmp.path()).entryList({".out.txt*"}, QDir::Files | QDir::Hidden), QStringList());
     // ... or killing the program (the default for the signal).

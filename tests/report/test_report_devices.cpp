@@ -148,13 +148,13 @@ TEST(PdfOutput, FileErrorsAreNamed)
         QString file;
         const char* message;
     } cases[] = {
-        {dir.filePath("missing/report.pdf"), "Invalid filename"},
-        {dir.filePath("folder"), "File access denied"},
+        {dir.filePath("missing/report.pdf"), "Invalid filename: %1 (the folder does not exist)"},
+        {dir.filePath("folder"), "File access denied: %1 (it is a folder)"},
     };
     for (const auto& c : cases) {
         SmallReport r(3);
         PdfOutput pdf(c.file);
-        EXPECT_EQ(errorOf([&] { pdf.print(r.report); }), c.message) << c.file.toStdString();
+        EXPECT_EQ(errorOf([&] { pdf.print(r.report); }), QString::fromLatin1(c.message).arg(c.file).toStdString());
         EXPECT_FALSE(r.report.busy());
     }
     EXPECT_EQ(QDir(dir.filePath("folder")).entryList(QDir::Files), QStringList());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/datamodule.h"
+#include "support/qtprint.h"
 
 #include <QDir>
 #include <QTemporaryDir>

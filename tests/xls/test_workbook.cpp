@@ -153,13 +153,13 @@ TEST(Workbook, CellOutsideTheSheetIsRefusedAndChangesNothing)
     EXPECT_EQ(wb.Sheets[0].Cells().Count(), 0u);
 }
 
-TEST(Workbook, ReadOfMissingFileSaysCannotOpenAndLeavesTheBookCleared)
+TEST(Workbook, ReadOfMissingFileSaysFileNotFoundAndLeavesTheBookCleared)
 {
     const fs::path dir = TempDir("missing");
     TWorkbook wb;
     wb.Sheets[0].SetCellText(0, 0, "before");
     wb.Filename = (dir / "no such.xls").string();
-    EXPECT_EQ(orvanta::test::errorOf([&] { wb.Read(); }), "Cannot open file " + wb.Filename);
+    EXPECT_EQ(orvanta::test::errorOf([&] { wb.Read(); }), "File not found: " + wb.Filename);
     ExpectCleared(wb);
 }
 
@@ -211,9 +211,9 @@ TEST(Workbook, WriteThatCannotCreateTheFileSaysWhyAndLeavesItAlone)
     TWorkbook wb;
     wb.Filename = (dir / "no dir" / "out.xls").string();
     EXPECT_EQ(orvanta::test::errorOf([&] { wb.Write(); }),
-              "Cannot create file " + wb.Filename + ": " + std::strerror(ENOENT));
+              "Invalid filename: " + wb.Filename + " (the folder does not exist)");
     wb.Filename = dir.string();  // a directory
-    EXPECT_EQ(orvanta::test::errorOf([&] { wb.Write(); }), "Cannot create file " + wb.Filename + ": " + std::strerror(EISDIR));
+    EXPECT_EQ(orvanta::test::errorOf([&] { wb.Write(); }), "File access denied: " + wb.Filename + " (it is a folder)");
     EXPECT_TRUE(fs::is_directory(dir));
 }
 
@@ -225,7 +225,7 @@ TEST(Workbook, WriteThatRunsOutOfSpaceSaysSo)
     wb.Filename = "/dev/full";
     for (int r = 0; r < 2000; ++r)
         wb.Sheets[0].SetCellText(0, r, "filling the disk");
-    EXPECT_EQ(orvanta::test::errorOf([&] { wb.Write(); }), "Cannot write file /dev/full: " + std::string(std::strerror(ENOSPC)));
+    EXPECT_EQ(orvanta::test::errorOf([&] { wb.Write(); }), "Disk full: /dev/full");
     EXPECT_EQ(wb.SharedStrings().Count(), 2000u);
 }
 
