@@ -16,7 +16,12 @@ namespace orvanta {
 
 namespace {
 
-int openRetrying(const char* name, int flags, mode_t mode = 0666)
+// The outputs carry personal data (names, addresses, SSNs): a file this
+// program creates is readable by its owner alone. A file it replaces keeps
+// the mode it had.
+constexpr mode_t kNewFileMode = 0600;
+
+int openRetrying(const char* name, int flags, mode_t mode = kNewFileMode)
 {
     int fd;
     do
@@ -94,7 +99,6 @@ void OutputFile::openReplacement(const QByteArray& name)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray suffix = QByteArray::number(QRandomGenerator::global()->generate(), 36);
         QByteArray temp = folder + '/' + '.' + base + '.' + suffix + ".tmp";
-        // 0666 less the umask for a new file, as any file the program creates.
         fd_ = openRetrying(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
         if (fd_ >= 0) {
             temp_ = std::move(temp);

@@ -18,7 +18,8 @@ namespace orvanta {
 // then the previous file is untouched, and a request that fails or is killed
 // never leaves it half written. A file that is not closed with close() is
 // removed by the destructor, which is what a request that stopped at an error
-// wants. The new file keeps the mode of the file it replaces; a target that is
+// wants. A new file is readable by its owner alone (its content is personal
+// data); a replacement keeps the mode of the file it replaces; a target that is
 // a symbolic link has the file it points to replaced. Targets that are not
 // regular files (devices, pipes) are written in place, and so is a file in a
 // folder where no new file can be made (read-only folder, writable file).

@@ -53,7 +53,15 @@ TFileSink::TFileSink(const std::string& path) : path_(path), target_(path)
 {
     auto inPlace = [&] {
         errno = 0;
+#if defined(ORVANTA_POSIX_FILES)
+        // A new file is its owner's alone: a workbook of addresses is personal data.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (fd >= 0 && !file_)
+            ::close(fd);
+#else
         file_ = std::fopen(path.c_str(), "wb");
+#endif
         if (!file_)
             throw Error(fileErrorMessage(errno, path_));
     };
@@ -80,7 +88,7 @@ TFileSink::TFileSink(const std::string& path) : path_(path), target_(path)
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const std::string temp = FolderOf(target_) + "/." + base + "." + std::to_string(random() % 1000000000) + ".tmp";
         do
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);  // the owner's alone
         while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             temp_ = temp;

@@ -355,6 +355,32 @@ TEST_F(OutputsTest, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile)
     }
 }
 
+// The outputs carry names, addresses and SSNs: a new file is its owner's
+// alone, and a replaced file keeps the mode it had.
+TEST_F(OutputsTest, NewFilesAreTheOwnersAloneAndReplacedOnesKeepTheirMode)
+{
+    person("1", "Ann");
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    for (const char* name : {"new.prn", "new.txt", "new.xls"}) {
+        exportTo(file(name));
+        EXPECT_EQ(modeOf(file(name)), 0600u) << name;
+    }
+    sql(QStringLiteral("Insert into \"settings.db\" (MailExport) values (%1)").arg(quotedText(file("merge.csv"))));
+    runMailMerge(period("Whole Year", "1999", "A"), *dm, nullptr);
+    EXPECT_EQ(modeOf(file("merge.csv")), 0600u);
+
+    for (const char* name : {"shared.prn", "shared.xls"}) {
+        exportTo(file(name));
+        ASSERT_EQ(chmod(QFile::encodeName(file(name)).constData(), 0644), 0);
+        exportTo(file(name));
+        EXPECT_EQ(modeOf(file(name)), 0644u) << name;
+    }
+}
+
 TEST_F(OutputsTest, AFailedAppendKeepsTheRecordsBeforeIt)
 {
     for (int i = 0; i < 40; ++i)
