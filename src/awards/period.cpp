@@ -45,10 +45,16 @@ QString monthName(int monthNumber)
     return monthNumber >= 1 && monthNumber <= 12 ? QString::fromLatin1(names[monthNumber - 1]) : QString();
 }
 
+const std::array<int, 8>& milestones()
+{
+    static const std::array<int, 8> years = {5, 10, 15, 20, 25, 30, 35, 40};
+    return years;
+}
+
 QString MilestoneYears(int awardYear)
 {
     QString list;
-    for (int years = 5; years <= 40; years += 5) {
+    for (const int years : milestones()) {
         if (!list.isEmpty())
             list += u',';
         list += QString::number(qint64(awardYear) - years);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 namespace orvanta {
@@ -53,6 +54,9 @@ QString requireMonthNumber(const QString& monthText);
 
 // "January" to "December" for 1 to 12, spelled right; empty otherwise.
 QString monthName(int monthNumber);
+
+// The years of service that are honoured: 5, 10, ..., 40.
+const std::array<int, 8>& milestones();
 
 // Award year minus 5, 10, ..., 40, latest first, joined by commas:
 // 1999 gives "1994,1989,1984,1979,1974,1969,1964,1959". Computed in 64 bits,

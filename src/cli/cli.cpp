@@ -47,6 +47,16 @@ const Command kCommands[] = {
     {"import", cmdImport,
      "  import employees             import the employee file named in the settings\n"
      "  import awards                replace the award catalogue from the award file\n"},
+    {"status", cmdStatus,
+     "  status --year Y [--location KEY]\n"
+     "                               the year at a glance: per location type and milestone,\n"
+     "                               the employees and their awards chosen, entered,\n"
+     "                               received, sent and still open (tab-separated)\n"},
+    {"explain", cmdExplain,
+     "  explain EMPLOYEEID --year Y [--month TEXT] [--location KEY] [--export]\n"
+     "                               whether the employee is selected for the period,\n"
+     "                               and every reason when not (--export: for the\n"
+     "                               address export, which also needs both addresses)\n"},
     {"backups", cmdBackups,
      "  backups                      list the copies of the database taken before every\n"
      "                               delete and import (the newest 20 are kept)\n"},

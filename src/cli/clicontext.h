@@ -59,5 +59,7 @@ int cmdExport(CliContext& ctx, const QStringList& args);
 int cmdPrint(CliContext& ctx, const QStringList& args);
 int cmdBackups(CliContext& ctx, const QStringList& args);
 int cmdRestore(CliContext& ctx, const QStringList& args);
+int cmdStatus(CliContext& ctx, const QStringList& args);
+int cmdExplain(CliContext& ctx, const QStringList& args);
 
 }  // namespace orvanta

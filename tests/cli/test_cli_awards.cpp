@@ -129,6 +129,37 @@ TEST_F(CliAwardsTest, DeleteByPeriodOrAll)
     EXPECT_EQ(awards(), QString("EmployeeID\n"));
 }
 
+TEST_F(CliAwardsTest, StatusIsATableThatPipesAndExplainGivesTheReasons)
+{
+    // Award year 1999: Baker (1959) reaches 40 years, Adams (1979) 20.
+    CliRun r = cli({"status", "--year", "1999"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 8);   // the header, and a line per milestone of the one location type
+    EXPECT_EQ(lines[0], QString("LocationType\tDescription\tYears\tEmployees\tChosen\tEntered\tReceived\tSent\tOpen"));
+    EXPECT_EQ(lines[4], QString("A\tAlpha\t20\t1\t0\t0\t0\t0\t1"));
+    EXPECT_EQ(lines[8], QString("A\tAlpha\t40\t1\t0\t0\t0\t0\t1"));
+    EXPECT_EQ(cli({"status", "--year", "1999", "--location", "Z"}).out.count(u'\n'), 1);   // the header alone
+    EXPECT_EQ(cli({"status"}).status, 2);
+    EXPECT_EQ(cli({"status", "--year", "x"}).status, 1);
+
+    r = cli({"explain", "2", "--year", "1999", "--location", "A"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, QString("Adams (2) is selected for the award year 1999 in Alpha (A): 20 years of service.\n"));
+    r = cli({"explain", "3", "--year", "1999", "--month", "April", "--location", "A"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, QString("Cole (3) is not selected for April 1999 in location type A.\n"
+                             "  - In 1999 the years of service are 19; awards are given at 5, 10, 15, 20, 25, 30, 35 "
+                             "and 40 years. The next is 20 years, in the award year 2000.\n"
+                             "  - The service date 03/15/1980 is in March; the period is April only.\n"));
+    r = cli({"explain", "2", "--year", "1999", "--export"});
+    EXPECT_TRUE(r.out.contains("has no billing address")) << r.out.toStdString();
+    r = cli({"explain", "9", "--year", "1999"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, QString("There is no employee with the ID \"9\".\n"));
+    EXPECT_EQ(cli({"explain", "--year", "1999"}).status, 2);
+}
+
 TEST_F(CliAwardsTest, BackupsListAndRestoreUndoesADelete)
 {
     const QString before = employees() + awards();
