@@ -1,5 +1,7 @@
 #include "app/mainscreen.h"
 
+#include "app/glancepanel.h"
+
 #include "widgets/messages.h"
 #include "widgets/pictures.h"
 #include "widgets/statusline.h"
@@ -67,6 +69,7 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent)
 
     auto* centre = new QWidget(this);
     auto* layout = new QVBoxLayout(centre);
+    centreLayout_ = layout;
     layout->addStretch(1);
     Animate1 = new MovingPicture(MovingPicture::Kind::FileCopy, 34, centre);
     Animate1->setObjectName(QStringLiteral("Animate1"));
@@ -107,6 +110,11 @@ TMainScreen::~TMainScreen()
 void TMainScreen::setDataModule(TDataModule2* dm)
 {
     dm_ = dm;
+    // The year at a glance fills the window above the progress display.
+    if (dm_ && !Glance) {
+        Glance = new TGlancePanel(*dm_, centralWidget());
+        centreLayout_->insertWidget(0, Glance, 100);
+    }
     const QString folder = dm_ ? QDir::toNativeSeparators(dm_->MasterDatabase.directory()) : QString();
     const bool readOnly = dm_ && dm_->MasterDatabase.isReadOnly();
     DatabaseText->setText(folder.isEmpty() ? QString()
@@ -186,8 +194,11 @@ void TMainScreen::FormCreate()
 
 void TMainScreen::FormActivate()
 {
-    if (dm_)
-        guarded(this, [this] { dm_->LoadDefaults(); });
+    if (!dm_)
+        return;
+    guarded(this, [this] { dm_->LoadDefaults(); });
+    if (Glance)
+        guarded(this, [this] { Glance->refresh(); });
 }
 
 void TMainScreen::changeEvent(QEvent* event)

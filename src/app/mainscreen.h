@@ -8,11 +8,13 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QVBoxLayout;
 
 namespace orvanta {
 
 class MovingPicture;
 class TDataModule2;
+class TGlancePanel;
 
 // One entry of the main menu: object name, caption as stored ("&" marks the
 // accelerator, "-" is a separator) and the entries of its submenu.
@@ -56,6 +58,7 @@ public:
     MovingPicture* Animate1 = nullptr;
     QLabel* StatusBar1Text = nullptr;
     QLabel* DatabaseText = nullptr;     // "Database: /folder", at the right of the status bar
+    TGlancePanel* Glance = nullptr;     // the year at a glance, once the data module is set
 
     // Each time the window becomes active (also when a modal dialog closes).
     void FormActivate();
@@ -72,6 +75,7 @@ private:
     void buildMenu(QWidget* parentMenu, const std::vector<MenuEntry>& entries);
 
     TDataModule2* dm_ = nullptr;
+    QVBoxLayout* centreLayout_ = nullptr;
     std::vector<std::pair<QString, QAction*>> actions_;
     std::vector<std::pair<QString, QMenu*>> menus_;
 };

@@ -1,4 +1,5 @@
 #include "app/aboutbox.h"
+#include "app/glancepanel.h"
 #include "app/mainscreen.h"
 #include "app/restoreform.h"
 #include "awards/deleteperiod.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QDir>
 #include <QFileInfo>
@@ -208,6 +210,49 @@ TEST(RestoreForm, PutsBackTheDataADeleteRemoved)
     ASSERT_EQ(form.BackupList->topLevelItemCount(), 2);
     EXPECT_EQ(form.BackupList->topLevelItem(0)->text(1), QString("Restore of a backup"));
     form.hide();
+}
+
+// The main window shows the year at a glance, read anew when it becomes active.
+TEST(MainScreen, YearAtAGlanceFillsTheWindowAndListsTheEmployeesBehindACount)
+{
+    QTemporaryDir dir;
+    auto w = createProgramWindows(dir.path());
+    TDataModule2& dm = *w->DataModule2;
+    TGlancePanel* glance = w->MainScreen->Glance;
+    ASSERT_NE(glance, nullptr);
+    for (const char* s : {R"(Insert into "Location.db" (LocationType, Description) values ("A", "Campus"))",
+                          R"(Insert into "Depart.db" (LocationCode, LocationType, Description) values ("D1", "A", "Accounting"))",
+                          R"(Insert into "Employee.db" (EmployeeID, Name, AnvDate, LocationCode) values ("1", "Ann", "03/15/2001", "D1"))",
+                          R"(Insert into "Employee.db" (EmployeeID, Name, AnvDate, LocationCode) values ("2", "Bob", "03/15/2001", "D1"))",
+                          R"(Insert into "EmpAward.db" (EmployeeID, AwardCode, AwardSent) values ("1", "PIN", "yes"))"})
+        dm.MasterDatabase.execute(QString::fromLatin1(s));
+    glance->setAwardYear(2026);
+    w->MainScreen->FormActivate();
+    ASSERT_EQ(glance->Table->rowCount(), 1);
+    EXPECT_EQ(glance->Table->verticalHeaderItem(0)->text(), QString("Campus (A)"));
+    const int twentyFive = 4;   // 5, 10, 15, 20, 25
+    EXPECT_EQ(glance->Table->item(0, twentyFive)->text(), QString("2\n1 open"));
+    EXPECT_EQ(glance->Table->item(0, 0)->text(), QString("–"));
+    EXPECT_NE(glance->Table->item(0, twentyFive)->background().color(), glance->Table->item(0, 0)->background().color());
+    EXPECT_TRUE(glance->Caption->text().startsWith("1 awards of 2026 still to send")) << glance->Caption->text().toStdString();
+
+    // After the award is sent, the window shows it the next time it becomes active.
+    dm.MasterDatabase.execute(R"(Update "EmpAward.db" Set AwardSent = "yes")");
+    dm.MasterDatabase.execute(R"(Insert into "EmpAward.db" (EmployeeID, AwardSent) values ("2", "yes"))");
+    w->MainScreen->FormActivate();
+    EXPECT_EQ(glance->Table->item(0, twentyFive)->text(), QString("2\nall sent"));
+
+    // The employees behind a count, and the way to the employee form.
+    QString opened;
+    TGlanceEmployees list("Campus, 25 years", glanceEmployees(dm, 2026, "A", 25),
+                          [&](const QString& id) { opened = id; });
+    ASSERT_EQ(list.List->rowCount(), 2);
+    EXPECT_EQ(list.List->item(1, 1)->text(), QString("Bob"));
+    EXPECT_FALSE(list.OpenB->isEnabled());
+    list.List->selectRow(1);
+    ASSERT_TRUE(list.OpenB->isEnabled());
+    list.OpenB->click();
+    EXPECT_EQ(opened, QString("2"));
 }
 
 TEST(GeneralErrorHandler, ShowsTheErrorTextAndStopsTheRequest)
