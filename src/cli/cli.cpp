@@ -45,7 +45,9 @@ const Command kCommands[] = {
      "                               print the award list or the department list of an\n"
      "                               award period into a PDF file\n"},
     {"import", cmdImport,
-     "  import employees             import the employee file named in the settings\n"
+     "  import employees [--dry-run] import the employee file named in the settings;\n"
+     "                               --dry-run shows what would be new, changed,\n"
+     "                               unchanged or rejected, and changes nothing\n"
      "  import awards                replace the award catalogue from the award file\n"},
     {"status", cmdStatus,
      "  status --year Y [--location KEY]\n"

@@ -45,13 +45,55 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What an import would do, as a report for the terminal.
+void printPreview(CliContext& ctx, const ImportPreview& p)
+{
+    ctx.out << "dry run, nothing was changed\n" << p.summary() << "\n";
+    auto fields = [&](const ImportPreview::Record& r) {
+        for (const auto& f : r.fields)
+            ctx.out << "    " << f.field << ": " << (f.before.isEmpty() ? QStringLiteral("(blank)") : f.before) << " -> "
+                    << (f.after.isEmpty() ? QStringLiteral("(blank)") : f.after) << "\n";
+    };
+    if (!p.firstChanged.empty())
+        ctx.out << "changed (the first " << p.firstChanged.size() << "):\n";
+    for (const auto& r : p.firstChanged) {
+        ctx.out << "  line " << r.line << ", employee ID \"" << r.employeeId << "\" " << r.name << "\n";
+        fields(r);
+    }
+    if (!p.firstAdded.empty())
+        ctx.out << "new (the first " << p.firstAdded.size() << "):\n";
+    for (const auto& r : p.firstAdded)
+        ctx.out << "  line " << r.line << ", employee ID \"" << r.employeeId << "\" " << r.name << "\n";
+    if (!p.firstRejected.empty())
+        ctx.out << "rejected:\n";
+    for (const auto& r : p.firstRejected)
+        ctx.out << "  line " << r.line << (r.employeeId.isEmpty() ? QString() : ", employee ID \"" + r.employeeId + u'"')
+                << ": " << r.reason << "\n";
+    if (!p.newDepartments.isEmpty())
+        ctx.out << "new departments:\n";
+    for (const QString& d : p.newDepartments)
+        ctx.out << "  " << d << "\n";
+}
+
+}  // namespace
+
 int cmdImport(CliContext& ctx, const QStringList& args)
 {
-    if (args.size() != 1 || (args[0] != u"employees" && args[0] != u"awards"))
+    const CliArgs a(args, {}, {QStringLiteral("--dry-run")});
+    if (a.positional().size() != 1 || (a.positional()[0] != u"employees" && a.positional()[0] != u"awards"))
         throw UsageError{QStringLiteral("import needs 'employees' or 'awards'")};
+    const QStringList what = a.positional();
     TDataModule2& dm = ctx.module();
     CliProgress progress(ctx);
-    if (args[0] == u"awards") {
+    if (a.has(QStringLiteral("--dry-run"))) {
+        if (what[0] != u"employees")
+            throw UsageError{QStringLiteral("--dry-run is for the employee import")};
+        printPreview(ctx, EmployeeImport(dm).preview(10, &progress));
+        return 0;
+    }
+    if (what[0] == u"awards") {
         AwardImport run(dm);
         run.run(&progress);
         ctx.out << run.summary() << "\n";

@@ -11,6 +11,7 @@
 #include "common/windows1252.h"
 
 #include <QFile>
+#include <unordered_set>
 #include <array>
 #include <climits>
 #include <limits>
@@ -382,6 +383,9 @@ struct EmployeeImport::Run {
     // One record: converts its fields, then the employee step and the
     // department step. Throws at the first thing that fails.
     void record(std::string_view line, bool& newDepartment);
+    // The fields of a line as the record stores them (value, description,
+    // shortDescription); throws for a service date that is no date.
+    void convert(std::string_view line);
     void importEmployee();
     bool importDepartment();  // whether it created the department
 
@@ -441,6 +445,15 @@ std::string_view utf8Of(std::string_view bytes, std::string& store)
 
 void EmployeeImport::Run::record(std::string_view line, bool& newDepartment)
 {
+    convert(line);
+    importEmployee();
+    if (importDepartment())
+        newDepartment = true;
+    ++counts.records;
+}
+
+void EmployeeImport::Run::convert(std::string_view line)
+{
     const auto& field = splitter.Split(line);
     for (std::size_t i = 0; i < kImportedCount; ++i) {
         const std::string_view bytes = field[std::size_t(kImported[i].from)];
@@ -457,11 +470,6 @@ void EmployeeImport::Run::record(std::string_view line, bool& newDepartment)
     }
     description = utf8Of(field[std::size_t(EmployeeField::DepartmentDescription)], converted[kImportedCount]);
     shortDescription = utf8Of(field[std::size_t(EmployeeField::ShortDescription)], converted[kImportedCount + 1]);
-
-    importEmployee();
-    if (importDepartment())
-        newDepartment = true;
-    ++counts.records;
 }
 
 void EmployeeImport::Run::beginBatch()
@@ -679,6 +687,169 @@ long long EmployeeImport::run(RequestProgress* progressSink)
                 std::string().swap(line);
     }
     return recordsImported;
+}
+
+// ---------------------------------------------------------------- preview
+
+namespace {
+
+// A read-only statement for the preview, one row at a time.
+class LookupStatement {
+public:
+    LookupStatement(sqlite3* db, const std::string& sql) : db_(db)
+    {
+        if (const int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt_, nullptr); rc != SQLITE_OK) {
+            const std::string message = engineFailure(db, rc);
+            sqlite3_finalize(stmt_);
+            throw Error(message);
+        }
+    }
+    ~LookupStatement() { sqlite3_finalize(stmt_); }
+    LookupStatement(const LookupStatement&) = delete;
+    LookupStatement& operator=(const LookupStatement&) = delete;
+
+    // Binds the key and steps to the one row; false when there is none.
+    bool find(std::string_view key)
+    {
+        sqlite3_reset(stmt_);
+        sqlite3_bind_text(stmt_, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw Error(engineFailure(db_, rc));
+        return rc == SQLITE_ROW;
+    }
+    std::string_view text(int column) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return p ? std::string_view(p, size_t(sqlite3_column_bytes(stmt_, column))) : std::string_view();
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+QString shownValue(std::size_t field, std::string_view utf8)
+{
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (kImported[field].from == EmployeeField::ServiceDate)
+        if (const auto d = fromIsoDate(text))
+            return formatAppDate(*d);
+    return text;
+}
+
+}  // namespace
+
+QString ImportPreview::summary() const
+{
+    QString text = QStringLiteral("%1 in %2: %3 new, %4 changed, %5 unchanged, %6 rejected")
+                       .arg(recordsText(records, "record"), fileName)
+                       .arg(added)
+                       .arg(changed)
+                       .arg(unchanged)
+                       .arg(rejected);
+    if (repeated)
+        text += QStringLiteral(", %1 repeated").arg(repeated);
+    text += QStringLiteral("; %1").arg(newDepartmentCount == 1 ? QStringLiteral("1 new department")
+                                                              : QStringLiteral("%1 new departments").arg(newDepartmentCount));
+    return text;
+}
+
+ImportPreview EmployeeImport::preview(int examples, RequestProgress* progressSink)
+{
+    ProgressScope progress(progressSink, QStringLiteral("Records Read = 0"));
+    const Record& s = currentSettings(dm_);
+    EmployeeLayout layout;
+    for (std::size_t i = 0; i < kEmployeeFieldCount; ++i)
+        layout.pos[i] = settingsPos(s, kEmployeeFields[i].settings);
+    const int skip = settingsInteger(s, "EmpLines");
+    ImportPreview p;
+    p.fileName = settingsFileName(s, "EmpFileName");
+    ImportFileReader reader = openImportFile(p.fileName);
+    reader.SkipLines(skip);
+
+    Database& db = dm_.MasterDatabase;
+    if (!db.isOpen())
+        throw Error("The database is not open");
+    Run r(db.handle(), layout, QString(), -1, -1);  // converts lines as the import does; writes nothing here
+    std::string columns;
+    for (std::size_t i = 1; i < kImportedCount; ++i)
+        columns += std::string(i > 1 ? ", " : "") + kImported[i].field;
+    LookupStatement stored(db.handle(), "SELECT " + columns + " FROM \"Employee\" WHERE EmployeeID = ?1");
+    LookupStatement department(db.handle(), "SELECT Description FROM \"Depart\" WHERE LocationCode = ?1");
+    std::unordered_set<std::string> seen, newDepartments;
+
+    std::string line;
+    while (reader.ReadLine(line)) {
+        ++p.records;
+        if (progress.active())
+            progress.progressed(QStringLiteral("Records Read = %1").arg(p.records), p.records);
+        try {
+            r.convert(line);
+        } catch (const Error& e) {
+            ++p.rejected;
+            if (int(p.firstRejected.size()) < ImportPreview::kListed) {
+                const std::string_view id = r.splitter.Split(line)[std::size_t(EmployeeField::EmployeeId)];
+                p.firstRejected.push_back({reader.LineNumber(), fromWindows1252(id), QString::fromUtf8(e.what())});
+            }
+            continue;
+        }
+        const std::string_view id = r.value[0];
+        if (id.empty()) {
+            ++p.rejected;
+            if (int(p.firstRejected.size()) < ImportPreview::kListed)
+                p.firstRejected.push_back({reader.LineNumber(), QString(), QStringLiteral("The employee ID is blank.")});
+            continue;
+        }
+        if (!seen.emplace(id).second) {
+            // Counted once, where it first comes; the import stores the last.
+            ++p.repeated;
+            continue;
+        }
+
+        ImportPreview::Record rec;
+        rec.line = reader.LineNumber();
+        rec.employeeId = QString::fromUtf8(id.data(), qsizetype(id.size()));
+        rec.name = QString::fromUtf8(r.value[1].data(), qsizetype(r.value[1].size()));
+        if (!stored.find(id)) {
+            ++p.added;
+            if (int(p.firstAdded.size()) < examples) {
+                for (std::size_t i = 1; i < kImportedCount; ++i)
+                    if (!r.value[i].empty())
+                        rec.fields.push_back({QString::fromLatin1(kImported[i].field), QString(), shownValue(i, r.value[i])});
+                p.firstAdded.push_back(rec);
+            }
+        } else {
+            bool same = true;
+            for (std::size_t i = 1; i < kImportedCount; ++i) {
+                const std::string_view before = stored.text(int(i - 1));
+                if (before == r.value[i])
+                    continue;
+                same = false;
+                if (int(p.firstChanged.size()) < examples)
+                    rec.fields.push_back({QString::fromLatin1(kImported[i].field), shownValue(i, before),
+                                          shownValue(i, r.value[i])});
+                else
+                    break;
+            }
+            if (same) {
+                ++p.unchanged;
+            } else {
+                ++p.changed;
+                if (int(p.firstChanged.size()) < examples)
+                    p.firstChanged.push_back(rec);
+            }
+        }
+
+        const std::string_view code = r.value[6];
+        if (!code.empty() && !department.find(code) && newDepartments.emplace(code).second) {
+            ++p.newDepartmentCount;
+            if (p.newDepartments.size() < ImportPreview::kListed)
+                p.newDepartments << QString::fromUtf8(code.data(), qsizetype(code.size())) + u' '
+                                        + QString::fromUtf8(r.description.data(), qsizetype(r.description.size()));
+        }
+    }
+    return p;
 }
 
 // ---------------------------------------------------------------- awards

@@ -3,6 +3,8 @@
 #include "import/fields.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace orvanta {
 
@@ -21,6 +23,47 @@ class TDataModule2;
 // leaves nothing behind and every record before it is stored. A run that is
 // killed leaves a prefix of the records. What the run holds in memory does not
 // grow with the file or the tables.
+// What an employee import would do, read from the file with the configured
+// layout and compared with the stored employees, writing nothing: a wrongly
+// configured layout shows at a glance before any name is overwritten.
+struct ImportPreview {
+    struct FieldChange {
+        QString field;
+        QString before;
+        QString after;
+    };
+    struct Record {
+        long long line = 0;
+        QString employeeId;
+        QString name;
+        std::vector<FieldChange> fields;  // changed fields; for a new employee, the fields it has
+    };
+    struct Rejected {
+        long long line = 0;
+        QString employeeId;
+        QString reason;
+    };
+
+    QString fileName;
+    long long records = 0;     // records read (rejected ones included)
+    long long added = 0;
+    long long changed = 0;
+    long long unchanged = 0;
+    long long repeated = 0;    // an employee ID met again further down the file (counted once, where it
+                               // first comes; the import stores the last)
+    long long rejected = 0;
+    std::vector<Record> firstAdded;        // the first few of each
+    std::vector<Record> firstChanged;
+    std::vector<Rejected> firstRejected;   // up to kListed
+    QStringList newDepartments;            // "CODE Description", the first kListed
+    long long newDepartmentCount = 0;
+
+    static constexpr int kListed = 1000;
+
+    // "120 records in /data/emp.txt: 3 new, 17 changed, 100 unchanged, 0 rejected; 1 new department"
+    QString summary() const;
+};
+
 class EmployeeImport {
 public:
     explicit EmployeeImport(TDataModule2& dm) : dm_(dm) {}
@@ -31,6 +74,11 @@ public:
     // PATH"), and at the first record that fails, with the record's line
     // number and employee ID in front of the reason.
     long long run(RequestProgress* progress = nullptr);
+
+    // The same file read as run() reads it, compared with the stored rows and
+    // written nowhere (no backup either). `examples` new and changed records
+    // are described field by field.
+    ImportPreview preview(int examples = 10, RequestProgress* progress = nullptr);
 
     bool NewDepartmentsAdded = false;
     long long recordsImported = 0;

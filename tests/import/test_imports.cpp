@@ -1,10 +1,13 @@
 #include "common/error.h"
 #include "data/convert.h"
+#include "data/database.h"
 #include "import/imports.h"
 #include "importfixture.h"
 
 #include "support/errorof.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -413,6 +416,65 @@ TEST_F(EmployeeImportTest, FailureAfterACommittedBatchKeepsExactlyTheRecordsBefo
     EXPECT_EQ(run.recordsNew, 5300);
     EXPECT_EQ(run.recordsChanged, 1);
     EXPECT_EQ(run.recordsUnchanged, 0);
+}
+
+// Before 100,000 names are overwritten by a wrongly configured layout, the
+// preview shows what the import would do, and changes nothing.
+TEST_F(EmployeeImportTest, PreviewCountsWhatWouldHappenAndWritesNothing)
+{
+    importFile({line("E1", "Ann", "01/01/1990", "D1"), line("E2", "Bob", "02/02/1990", "D1"),
+                line("E3", "Cid", "03/03/1990", "D1")});
+    write(employeeFile, {line("E1", "Ann", "01/01/1990", "D1"),        // unchanged
+                         line("E2", "Robert", "02/03/1990", "D1"),     // two fields changed
+                         line("E4", "Dee", "04/04/1990", "D9"),        // new, with a new department
+                         line("E5", "Eve", "31/12/1990", "D1"),        // rejected: no such date
+                         line("", "Nobody", "01/01/1990", "D1"),       // rejected: no ID
+                         line("E4", "Dee", "04/04/1990", "D9")});      // repeated
+    const QString file = QDir(tmp.path()).filePath(QString::fromLatin1(Database::kFileName));
+    dm->MasterDatabase.executeNative(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const auto bytes = [&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = bytes();
+    const QStringList backupsBefore = QDir(QDir(tmp.path()).filePath("backups")).entryList(QDir::Files);
+
+    const ImportPreview p = EmployeeImport(*dm).preview();
+    EXPECT_EQ(p.records, 6);
+    EXPECT_EQ(p.unchanged, 1);
+    EXPECT_EQ(p.changed, 1);
+    EXPECT_EQ(p.added, 1);       // E4, counted once
+    EXPECT_EQ(p.repeated, 1);
+    EXPECT_EQ(p.rejected, 2);
+    EXPECT_EQ(p.newDepartmentCount, 1);
+    EXPECT_EQ(p.newDepartments, QStringList{"D9 Dept D9"});
+
+    ASSERT_EQ(p.firstChanged.size(), 1u);
+    const ImportPreview::Record& bob = p.firstChanged[0];
+    EXPECT_EQ(bob.line, 2);
+    EXPECT_EQ(bob.employeeId, QString("E2"));
+    ASSERT_EQ(bob.fields.size(), 2u);
+    EXPECT_EQ(bob.fields[0].field, QString("Name"));
+    EXPECT_EQ(bob.fields[0].before, QString("Bob"));
+    EXPECT_EQ(bob.fields[0].after, QString("Robert"));
+    EXPECT_EQ(bob.fields[1].field, QString("AnvDate"));
+    EXPECT_EQ(bob.fields[1].before, QString("02/02/1990"));
+    EXPECT_EQ(bob.fields[1].after, QString("02/03/1990"));
+
+    ASSERT_EQ(p.firstRejected.size(), 2u);
+    EXPECT_EQ(p.firstRejected[0].line, 4);
+    EXPECT_EQ(p.firstRejected[0].employeeId, QString("E5"));
+    EXPECT_EQ(p.firstRejected[0].reason, QString("'31/12/1990' is not a valid date"));
+    EXPECT_EQ(p.firstRejected[1].reason, QString("The employee ID is blank."));
+    EXPECT_EQ(p.summary(), QStringLiteral("6 records in %1: 1 new, 1 changed, 1 unchanged, 2 rejected, 1 repeated; "
+                                          "1 new department").arg(employeeFile));
+
+    // Nothing was written: the database file is as it was, and no backup was taken.
+    dm->MasterDatabase.executeNative(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(QDir(QDir(tmp.path()).filePath("backups")).entryList(QDir::Files), backupsBefore);
+    EXPECT_EQ(count("Employee.db"), 3);
 }
 
 TEST(ServiceDate, Normalisation)
