@@ -484,6 +484,8 @@ int Table::recNo()
 void Table::beforeMove()
 {
     if (state_ == State::Edit || state_ == State::Insert) {
+        if (updateRecord)
+            updateRecord(*this);
         if (modified_)
             post();
         else
@@ -756,6 +758,8 @@ void Table::post()
     requireActive();
     if (state_ != State::Edit && state_ != State::Insert)
         return;
+    if (updateRecord)
+        updateRecord(*this);
     const State was = state_;
     QVariantList params;
     params.reserve(qsizetype(def_->fields.size()) + 1);

@@ -71,6 +71,46 @@ TEST_F(TableTest, ChangedRecordIsPostedBeforeMovingUnchangedOneDropped)
     EXPECT_EQ(column(t, u"AwardDesc"), QString("new,old"));
 }
 
+// A box that holds a typed date writes it in updateRecord: a move stores it
+// even though nothing else was changed, and a text that does not convert
+// stops both the post and the move with nothing stored.
+TEST_F(TableTest, UpdateRecordWritesPendingTextBeforePostAndMove)
+{
+    db.execute(R"(Insert into "EmpAward.db" (EmployeeID) values ("1"))");
+    db.execute(R"(Insert into "EmpAward.db" (EmployeeID) values ("2"))");
+    Table t(db, QStringLiteral("EmpAward.db"));
+    t.setIndexFieldNames(QStringLiteral("EmployeeID"));
+    QString typed;  // what the date box holds, not yet written
+    int runs = 0;
+    t.updateRecord = [&](Table& table) {
+        ++runs;
+        if (!typed.isEmpty())
+            table.setValue(u"DateEntered", typed);
+        typed.clear();
+    };
+    t.open();
+    t.post();                       // browsing: nothing to write
+    EXPECT_EQ(runs, 0);
+
+    t.edit();                       // the user starts typing into the box
+    typed = QStringLiteral("05/14/2001");
+    t.next();                       // unmodified until the box writes: stored all the same
+    EXPECT_EQ(t.state(), Table::State::Browse);
+    t.first();
+    EXPECT_EQ(t.text(u"DateEntered"), QString("05/14/2001"));
+
+    t.edit();
+    typed = QStringLiteral("13/45/2001");
+    EXPECT_THROW(t.next(), Error);
+    EXPECT_EQ(t.recNo(), 0);        // the move did not happen
+    EXPECT_EQ(t.state(), Table::State::Edit);
+    typed = QStringLiteral("not a date");
+    EXPECT_THROW(t.post(), Error);
+    EXPECT_EQ(t.state(), Table::State::Edit);
+    t.cancel();
+    EXPECT_EQ(column(t, u"DateEntered"), QString("05/14/2001,"));
+}
+
 TEST_F(TableTest, InsertAppendCancelDelete)
 {
     Table t(db, QStringLiteral("award.db"));
