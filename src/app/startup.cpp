@@ -10,6 +10,10 @@
 #include "awards/exportform.h"
 #include "awards/mailform.h"
 #include "awards/printform.h"
+#include "forms/availawards.h"
+#include "forms/billingform.h"
+#include "forms/locationform.h"
+#include "forms/settingsform.h"
 #include "data/convert.h"
 #include "data/database.h"
 #include "data/datamodule.h"
@@ -26,6 +30,7 @@ ProgramWindows::ProgramWindows() = default;
 ProgramWindows::~ProgramWindows()
 {
     // Dialogs first, then the data module they are bound to, the main window last.
+    BillingForm.reset();
     ExportForm.reset();
     PrintList.reset();
     ListReport.reset();
@@ -33,6 +38,9 @@ ProgramWindows::~ProgramWindows()
     DeleteForm.reset();
     PrintAwards.reset();
     AwardReport.reset();
+    Settings.reset();
+    Location.reset();
+    AvailAwards.reset();
     AboutBox.reset();
     DataModule2.reset();
     MainScreen.reset();
@@ -52,6 +60,12 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
 
     w->AboutBox = std::make_unique<TAboutBox>(w->MainScreen.get());
     w->creationOrder << QStringLiteral("TAboutBox");
+    w->AvailAwards = std::make_unique<TAvailAwards>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TAvailAwards");
+    w->Location = std::make_unique<TLocation>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TLocation");
+    w->Settings = std::make_unique<TSettings>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TSettings");
     // The reports and the period dialogs, in their places of the start-up
     // order (the delete dialog before the mail merge dialog). A print dialog
     // is made after the report it prints.
@@ -69,6 +83,8 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
     w->creationOrder << QStringLiteral("TPrintList");
     w->ExportForm = std::make_unique<TExportForm>(*w->DataModule2, w->MainScreen.get());
     w->creationOrder << QStringLiteral("TExportForm");
+    w->BillingForm = std::make_unique<TBillingForm>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TBillingForm");
 
     TMainScreen* main = w->MainScreen.get();
     TAboutBox* about = w->AboutBox.get();
@@ -87,6 +103,14 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
     main->wire(QStringLiteral("Delete1"), [remove] { remove->exec(); });
     TExportForm* exporter = w->ExportForm.get();
     main->wire(QStringLiteral("Export1"), [exporter] { exporter->exec(); });
+    TSettings* settings = w->Settings.get();
+    main->wire(QStringLiteral("Settings1"), [settings] { settings->exec(); });
+    TAvailAwards* awards = w->AvailAwards.get();
+    main->wire(QStringLiteral("Awards3"), [awards] { awards->exec(); });
+    TLocation* locations = w->Location.get();
+    main->wire(QStringLiteral("location1"), [locations] { locations->exec(); });
+    TBillingForm* billing = w->BillingForm.get();
+    main->wire(QStringLiteral("Billing1"), [billing] { billing->exec(); });
     return w;
 }
 

@@ -7,6 +7,10 @@
 namespace orvanta {
 
 class TAboutBox;
+class TAvailAwards;
+class TBillingForm;
+class TLocation;
+class TSettings;
 class TAwardReport;
 class TDeleteForm;
 class TExportForm;
@@ -24,6 +28,9 @@ struct ProgramWindows {
     std::unique_ptr<TMainScreen> MainScreen;
     std::unique_ptr<TDataModule2> DataModule2;
     std::unique_ptr<TAboutBox> AboutBox;
+    std::unique_ptr<TAvailAwards> AvailAwards;
+    std::unique_ptr<TLocation> Location;
+    std::unique_ptr<TSettings> Settings;
     std::unique_ptr<TAwardReport> AwardReport;
     std::unique_ptr<TPrintAwards> PrintAwards;
     std::unique_ptr<TDeleteForm> DeleteForm;
@@ -31,6 +38,7 @@ struct ProgramWindows {
     std::unique_ptr<TListReport> ListReport;
     std::unique_ptr<TPrintList> PrintList;
     std::unique_ptr<TExportForm> ExportForm;
+    std::unique_ptr<TBillingForm> BillingForm;
 
     QStringList creationOrder;  // class names, in the order they were made
 
