@@ -15,6 +15,16 @@
 #include <QShowEvent>
 #include <QTest>
 #include <memory>
+#include <ostream>
+
+// Readable values in the failures of the tests.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
+}
+QT_END_NAMESPACE
 
 namespace orvanta::test {
 
