@@ -18,7 +18,6 @@ TAvailAwards::TAvailAwards(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Bo
 {
     setObjectName(QStringLiteral("AvailAwards"));
     setWindowTitle(QStringLiteral("Orvanta"));
-    resize(327, 280);
 
     DBGrid1 = new DbGrid(&dm_.AwardSource,
                          {{QStringLiteral("AwardCode"), QString(), 80}, {QStringLiteral("AwardDesc"), QString(), 200}},
@@ -69,6 +68,7 @@ TAvailAwards::TAvailAwards(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Bo
     const QList<QWidget*> order = {DBGrid1, DBEdit1, DBEdit2, CloseButton, InsertButton, DeleteButton, SaveButton};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    setClientSize(QSize(327, 280), false);
 }
 
 void TAvailAwards::SaveButtonClick()

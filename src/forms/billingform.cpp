@@ -18,7 +18,6 @@ TBillingForm::TBillingForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Bo
 {
     setObjectName(QStringLiteral("BillingForm"));
     setWindowTitle(QStringLiteral("Billing"));
-    setFixedSize(432, 455);
     setCentredOnScreen(false);  // the system chooses its place
 
     DBGrid1 = new DbGrid(&dm_.BillingSource,
@@ -32,11 +31,15 @@ TBillingForm::TBillingForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Bo
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
-    fields->setVerticalSpacing(4);
+    fields->setVerticalSpacing(2);
+    const int boxHeight = fontMetrics().height() + 6;   // compact rows: the grid keeps its room
     QList<QWidget*> order{DBGrid1};
     int row = 0;
-    // Adds a label and its box at (row, column); a box spans `span` columns.
-    auto add = [&](const QString& label, const QString& field, int column, int span, bool inOrder = true) {
+    QHBoxLayout* line = nullptr;  // the row being filled when it holds several boxes
+    // A label and its box: in the label column and the field column of the
+    // next row, or, while a row of several boxes is filled, one after the
+    // other on that row.
+    auto add = [&](const QString& label, const QString& field, int width = 0, bool inOrder = true) {
         auto* l = new QLabel(label, this);
         auto* e = new DbEdit(&dm_.BillingSource, field, this);
         l->setBuddy(e);
@@ -44,39 +47,58 @@ TBillingForm::TBillingForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Bo
         if (name.endsWith(u':'))
             name.chop(1);
         e->setDisplayName(name);
-        fields->addWidget(l, row, column);
-        fields->addWidget(e, row, column + 1, 1, span);
+        e->setFixedHeight(boxHeight);
+        if (width > 0)
+            e->setFixedWidth(width);
+        if (line && line->count() > 0) {
+            line->addWidget(l);
+            line->addWidget(e, width > 0 ? 0 : 1);
+        } else if (line) {
+            fields->addWidget(l, row, 0);
+            line->addWidget(e, width > 0 ? 0 : 1);
+        } else {
+            fields->addWidget(l, row, 0);
+            if (width > 0) {
+                auto* box = new QHBoxLayout;
+                box->addWidget(e);
+                box->addStretch(1);
+                fields->addLayout(box, row, 1);
+            } else {
+                fields->addWidget(e, row, 1);
+            }
+            ++row;
+        }
         boxes_.insert(field.toLower(), e);
         labels_.insert(field.toLower(), label);
         if (inOrder)
             order << e;
         return e;
     };
-    DbEdit* id = add(QStringLiteral("Location Code ID:"), QStringLiteral("WorkLocCodeID"), 0, 1, false);
+    auto beginLine = [&] { line = new QHBoxLayout; line->setSpacing(6); };
+    auto endLine = [&] {
+        fields->addLayout(line, row++, 1);
+        line = nullptr;
+    };
+    DbEdit* id = add(QStringLiteral("Location Code ID:"), QStringLiteral("WorkLocCodeID"), 70, false);
     id->setEnabled(false);  // greyed: numbered by the database, never typed
-    id->setFixedWidth(70);
-    ++row;
-    add(QStringLiteral("Location Code:"), QStringLiteral("WorkLocCode"), 0, 1)->setFixedWidth(110);
-    ++row;
+    add(QStringLiteral("Location Code:"), QStringLiteral("WorkLocCode"), 110);
     for (const auto& [label, field] : {std::pair{"Attention:", "WorkLocAttn"}, {"Company:", "WorkLocCompany"},
                                        {"Street:", "WorkLocStreet"}, {"Address 1:", "WorkLocAddress1"},
-                                       {"Address 2:", "WorkLocAddress2"}, {"City:", "WorkLocCity"}}) {
-        add(QString::fromLatin1(label), QString::fromLatin1(field), 0, 5);
-        ++row;
-    }
-    add(QStringLiteral("State:"), QStringLiteral("WorkLocState"), 0, 1)->setFixedWidth(60);
-    add(QStringLiteral("Zip:"), QStringLiteral("WorkLocZip"), 2, 1)->setFixedWidth(80);
-    add(QStringLiteral("Country:"), QStringLiteral("WorkLocCountry"), 4, 1);
-    ++row;
-    add(QStringLiteral("Phone:"), QStringLiteral("WorkLocPhone"), 0, 3);
-    add(QStringLiteral("Fax:"), QStringLiteral("WorkLocFax"), 4, 1);
-    ++row;
-    add(QStringLiteral("E-Mail"), QStringLiteral("WorkLocEMail"), 0, 5);
-    ++row;
-    add(QStringLiteral("Label 1:"), QStringLiteral("Label1"), 0, 5);
-    ++row;
-    DbEdit* label2 = add(QStringLiteral("Label 2"), QStringLiteral("Label2"), 0, 5, false);
-    fields->setColumnStretch(5, 1);
+                                       {"Address 2:", "WorkLocAddress2"}, {"City:", "WorkLocCity"}})
+        add(QString::fromLatin1(label), QString::fromLatin1(field));
+    beginLine();
+    add(QStringLiteral("State:"), QStringLiteral("WorkLocState"), 50);
+    add(QStringLiteral("Zip:"), QStringLiteral("WorkLocZip"), 80);
+    add(QStringLiteral("Country:"), QStringLiteral("WorkLocCountry"));
+    endLine();
+    beginLine();
+    add(QStringLiteral("Phone:"), QStringLiteral("WorkLocPhone"));
+    add(QStringLiteral("Fax:"), QStringLiteral("WorkLocFax"));
+    endLine();
+    add(QStringLiteral("E-Mail"), QStringLiteral("WorkLocEMail"));
+    add(QStringLiteral("Label 1:"), QStringLiteral("Label1"));
+    DbEdit* label2 = add(QStringLiteral("Label 2"), QStringLiteral("Label2"), 0, false);
+    fields->setColumnStretch(1, 1);
 
     DeleteBtn = makeButton(QStringLiteral("Delete"), QStringLiteral("DeleteBtn"));
     SaveBtn = makeButton(QStringLiteral("Save"), QStringLiteral("SaveBtn"));
@@ -91,7 +113,11 @@ TBillingForm::TBillingForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Bo
     for (QPushButton* b : {DeleteBtn, SaveBtn, InsertBtn, CloseBtn})
         buttons->addWidget(b);
 
+    DBGrid1->setMinimumHeight(4 * DBGrid1->verticalHeader()->defaultSectionSize()
+                              + DBGrid1->horizontalHeader()->sizeHint().height() + 4);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(fields);
     layout->addLayout(buttons);
@@ -99,6 +125,7 @@ TBillingForm::TBillingForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Bo
     order << CloseBtn << InsertBtn << SaveBtn << DeleteBtn << label2;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    setClientSize(QSize(432, 455));
 }
 
 void TBillingForm::InsertBtnClick()

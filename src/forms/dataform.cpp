@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -55,6 +56,16 @@ void TDataForm::showEvent(QShowEvent* event)
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen)
         move(screen->availableGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
+
+void TDataForm::setClientSize(const QSize& size, bool fixed)
+{
+    const QSize needed = layout() ? layout()->minimumSize() : QSize();
+    const QSize client = size.expandedTo(needed);
+    if (fixed)
+        setFixedSize(client);
+    else
+        resize(client);
 }
 
 QPushButton* TDataForm::makeButton(const QString& caption, const QString& name, int standardIcon)

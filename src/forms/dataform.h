@@ -43,6 +43,11 @@ protected:
     void done(int result) override;
     void showEvent(QShowEvent* event) override;
 
+    // Gives the form its client size: the size given, or, where a larger
+    // font needs more room than that, the room its controls need, so that
+    // no label is ever cut off. `fixed`: the user can't change it.
+    void setClientSize(const QSize& size, bool fixed = true);
+
     // A push button with a standard icon, as the forms' button rows have.
     QPushButton* makeButton(const QString& caption, const QString& name, int standardIcon = -1);
 

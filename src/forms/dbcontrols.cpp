@@ -48,8 +48,11 @@ void DbEdit::reload()
         return;  // the typed text waits to be written
     pending_ = false;
     const QString shown = t->text(fieldName());
-    if (shown != text())
+    if (shown != text()) {
         setText(shown);
+        if (!hasFocus())
+            setCursorPosition(0);  // a long text shows its beginning
+    }
 }
 
 void DbEdit::userEdited(const QString& typed)

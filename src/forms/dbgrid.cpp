@@ -258,6 +258,7 @@ void DbGrid::setEditable(bool on)
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
+    showCurrent(model_->currentRow());  // selected anew, as a row or as a cell
 }
 
 void DbGrid::setTitlesVisible(bool on)

@@ -20,7 +20,6 @@ TLocation::TLocation(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Border::
 {
     setObjectName(QStringLiteral("Location"));
     setWindowTitle(QStringLiteral("Locations"));
-    setFixedSize(559, 231);
 
     DBGrid1 = new DbGrid(&dm_.LocationSource, {{QStringLiteral("Description"), QString(), 500}}, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -80,6 +79,7 @@ TLocation::TLocation(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Border::
                                    InsertButton, SaveButton, DBLookupComboBox1, DBLookupComboBox2};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    setClientSize(QSize(559, 231));
 }
 
 void TLocation::FormActivate()

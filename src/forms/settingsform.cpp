@@ -26,7 +26,7 @@ struct Row {
     bool wide = false;   // a file name: one box across the row
 };
 
-constexpr int kNumberBoxWidth = 56;
+constexpr int kNumberBoxWidth = 42;
 
 }  // namespace
 
@@ -34,7 +34,6 @@ TSettings::TSettings(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Border::
 {
     setObjectName(QStringLiteral("Settings"));
     setWindowTitle(QStringLiteral("Settings"));
-    setFixedSize(425, 511);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -56,7 +55,7 @@ TSettings::TSettings(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Border::
     strip->addWidget(CancelButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 8);
+    layout->setContentsMargins(4, 6, 4, 8);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(strip);
 
@@ -64,6 +63,7 @@ TSettings::TSettings(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Border::
     tabOrder_ << OKButton << CancelButton;
     for (int i = 1; i < tabOrder_.size(); ++i)
         setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
+    setClientSize(QSize(425, 511));
 }
 
 DbEdit* TSettings::edit(const QString& field) const
@@ -83,8 +83,8 @@ QWidget* rowsTab(TDataModule2& dm, std::initializer_list<Row> rows, QMap<QString
 {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setHorizontalSpacing(8);
+    grid->setContentsMargins(5, 8, 4, 6);
+    grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(6);
     int r = 0;
     auto add = [&](const char* label, const char* field, int column, int span) {
@@ -114,8 +114,7 @@ QWidget* rowsTab(TDataModule2& dm, std::initializer_list<Row> rows, QMap<QString
         }
         ++r;
     }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(2, 1);   // the right labels take what room is left
     grid->setRowStretch(r, 1);
     return page;
 }
