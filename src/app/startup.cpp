@@ -12,6 +12,8 @@
 #include "awards/printform.h"
 #include "forms/availawards.h"
 #include "forms/billingform.h"
+#include "forms/departmentsform.h"
+#include "forms/employeeform.h"
 #include "forms/locationform.h"
 #include "forms/settingsform.h"
 #include "data/convert.h"
@@ -38,7 +40,9 @@ ProgramWindows::~ProgramWindows()
     DeleteForm.reset();
     PrintAwards.reset();
     AwardReport.reset();
+    EmployeeForm.reset();
     Settings.reset();
+    Departments.reset();
     Location.reset();
     AvailAwards.reset();
     AboutBox.reset();
@@ -64,8 +68,12 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
     w->creationOrder << QStringLiteral("TAvailAwards");
     w->Location = std::make_unique<TLocation>(*w->DataModule2, w->MainScreen.get());
     w->creationOrder << QStringLiteral("TLocation");
+    w->Departments = std::make_unique<TDepartments>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TDepartments");
     w->Settings = std::make_unique<TSettings>(*w->DataModule2, w->MainScreen.get());
     w->creationOrder << QStringLiteral("TSettings");
+    w->EmployeeForm = std::make_unique<TEmployeeForm>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TEmployeeForm");
     // The reports and the period dialogs, in their places of the start-up
     // order (the delete dialog before the mail merge dialog). A print dialog
     // is made after the report it prints.
@@ -109,6 +117,10 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
     main->wire(QStringLiteral("Awards3"), [awards] { awards->exec(); });
     TLocation* locations = w->Location.get();
     main->wire(QStringLiteral("location1"), [locations] { locations->exec(); });
+    TDepartments* departments = w->Departments.get();
+    main->wire(QStringLiteral("Update1"), [departments] { departments->exec(); });
+    TEmployeeForm* employees = w->EmployeeForm.get();
+    main->wire(QStringLiteral("Employees1"), [employees] { employees->exec(); });
     TBillingForm* billing = w->BillingForm.get();
     main->wire(QStringLiteral("Billing1"), [billing] { billing->exec(); });
     return w;

@@ -9,6 +9,8 @@ namespace orvanta {
 class TAboutBox;
 class TAvailAwards;
 class TBillingForm;
+class TDepartments;
+class TEmployeeForm;
 class TLocation;
 class TSettings;
 class TAwardReport;
@@ -30,7 +32,9 @@ struct ProgramWindows {
     std::unique_ptr<TAboutBox> AboutBox;
     std::unique_ptr<TAvailAwards> AvailAwards;
     std::unique_ptr<TLocation> Location;
+    std::unique_ptr<TDepartments> Departments;
     std::unique_ptr<TSettings> Settings;
+    std::unique_ptr<TEmployeeForm> EmployeeForm;
     std::unique_ptr<TAwardReport> AwardReport;
     std::unique_ptr<TPrintAwards> PrintAwards;
     std::unique_ptr<TDeleteForm> DeleteForm;

@@ -10,11 +10,15 @@
 #include "data/datamodule.h"
 #include "forms/availawards.h"
 #include "forms/billingform.h"
+#include "forms/departmentsform.h"
+#include "forms/employeeform.h"
 #include "forms/dbgrid.h"
 #include "forms/locationform.h"
 #include "forms/settingsform.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTabWidget>
@@ -93,6 +97,13 @@ int main(int argc, char** argv)
               [settings, i] { settings->PageControl1->setCurrentIndex(i); }, i == 3);
     settings->PageControl1->setCurrentIndex(0);
 
+    TEmployeeForm* employees = w->EmployeeForm.get();
+    shoot(employees, QStringLiteral("employees"), {}, false);
+    shoot(employees, QStringLiteral("employees-search"), [employees] {
+        employees->CheckBox1->setChecked(true);
+        employees->Edit1->setText(QStringLiteral("son"));   // as typed: the grid narrows at each letter
+    });
+    shoot(w->Departments.get(), QStringLiteral("departments"));
     shoot(w->Location.get(), QStringLiteral("locations"));
     shoot(w->AvailAwards.get(), QStringLiteral("award-catalogue"));
     shoot(w->BillingForm.get(), QStringLiteral("billing"));
