@@ -5,6 +5,10 @@
 #include "data/table.h"
 #include "widgets/messages.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+
 namespace orvanta {
 
 namespace {
@@ -105,6 +109,16 @@ void DbEdit::discardPending()
 void DbEdit::leave()
 {
     if (!pending_ || leaving_)
+        return;
+    // A text that does not convert is reported when the user goes on to
+    // another box (or presses Return). Going to a button or a grid reports
+    // nothing here: what they do (store, move, close) writes the text
+    // first and reports it once; a cancel drops it. Nor is anything shown
+    // when another window takes the focus.
+    QWidget* next = QApplication::focusWidget();
+    if (next != this
+        && (!next || next->window() != window() || qobject_cast<QAbstractButton*>(next)
+            || qobject_cast<QAbstractItemView*>(next)))
         return;
     leaving_ = true;
     const bool ok = guarded(this, [this] { commitPending(); });

@@ -3,6 +3,8 @@
 #include "data/database.h"
 #include "data/datamodule.h"
 #include "data/localsql.h"
+#include "data/query.h"
+#include "common/error.h"
 #include "forms/datalink.h"
 #include "forms/dbcontrols.h"
 #include "forms/dbgrid.h"
@@ -187,6 +189,14 @@ TEmployeeForm::TEmployeeForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, 
     layout->addWidget(GroupBox2);
     layout->addLayout(bottom);
 
+    // The ID the current employee is stored under, to tell a corrected ID.
+    auto noteStoredId = [this] {
+        const Table& t = dm_.EmployeeTable;
+        if (t.state() == Table::State::Browse)
+            storedId_ = dm_.EmployeeTable.text(u"EmployeeID");
+    };
+    connect(&dm_.EmployeeSource, &DataSource::currentChanged, this, noteStoredId);
+    connect(&dm_.EmployeeSource, &DataSource::stateChanged, this, noteStoredId);
     connect(DBEdit1, &QLineEdit::textChanged, this, [this] { DBEdit1Change(); });
     connect(DBEdit13, &QLineEdit::textChanged, this, [this] { DBEdit13Change(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
@@ -335,6 +345,23 @@ void TEmployeeForm::saveEmployee()
     employees.edit();
     if (employees.isNull(u"EmployeeID"))
         employees.post();   // refused with the dataset's message naming the missing ID
+    // A new or corrected ID that another employee has is refused before
+    // anything is stored, with the employee table's own message (the award
+    // row, stored first, would otherwise report it as the award table's).
+    const QString id = employees.text(u"EmployeeID");
+    if (employees.state() == Table::State::Insert || id != storedId_) {
+        Query& q = dm_.EmployeeQuery;
+        q.close();
+        q.clear();
+        q.add(QStringLiteral("Select EmployeeID from \"Employee.db\" where EmployeeID = %1").arg(quotedText(id)));
+        q.open();
+        const bool taken = !q.eof();
+        q.close();
+        if (taken)
+            throw Error(QStringLiteral("Key violation: Employee.db already holds a record with EmployeeID \"%1\".")
+                            .arg(id)
+                            .toStdString());
+    }
     std::exception_ptr failure;
     bool awardStored = false;
     Record awardTyped;
@@ -344,8 +371,7 @@ void TEmployeeForm::saveEmployee()
             awards.edit();   // a new award row when the employee has none
             // The award row belongs to the employee shown: it takes the
             // employee's ID when it has none, and follows a corrected ID.
-            const QVariant id = employees.value(u"EmployeeID");
-            if (awards.isNull(u"EmployeeID") || awards.text(u"EmployeeID") != employees.text(u"EmployeeID"))
+            if (awards.isNull(u"EmployeeID") || awards.text(u"EmployeeID") != id)
                 awards.setValue(u"EmployeeID", id);
             if (awards.updateRecord)
                 awards.updateRecord(awards);   // what is still typed, before the row is kept

@@ -85,6 +85,7 @@ private:
     void storePendingEmployee();
 
     bool awardChangeSuppressed_ = false;
+    QString storedId_;   // the EmployeeID of the current employee as stored
 };
 
 }  // namespace orvanta

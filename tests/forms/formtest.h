@@ -74,13 +74,14 @@ inline void typeInto(QLineEdit* box, const QString& text)
         QTest::keyClicks(box, text);
 }
 
-// The user leaves the box (the focus moves to the next control).
+// The user leaves the box with the Tab key, for the next box.
 inline void leave(QLineEdit* box)
 {
-    if (box->hasFocus())
-        box->clearFocus();
-    else
-        emit box->editingFinished();
+    if (!box->window()->isVisible())
+        box->window()->show();
+    QApplication::setActiveWindow(box->window());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Tab);
 }
 
 // Picks the entry of a list by its text with the keyboard's selection, as a

@@ -97,7 +97,11 @@ TEST_F(ControlsTest, NumberBoxRefusesTextNamingTheFieldAndTheRecordStaysAsItWas)
 {
     db.sql(R"(Insert into "settings.db" (EmpLines, EmpFileName) values (1, "old.txt"))");
     dm.SettingsTable.refresh();
-    DbEdit lines(&dm.SettingsSource, "EmpLines");
+    QWidget window;                      // the box, and the one the Tab key goes on to
+    DbEdit& lines = *new DbEdit(&dm.SettingsSource, "EmpLines", &window);
+    auto* next = new QLineEdit(&window);
+    next->move(0, 40);
+    window.show();
     lines.setDisplayName("Lines To Skip");
     ASSERT_EQ(lines.text(), QString("1"));
 
@@ -117,6 +121,7 @@ TEST_F(ControlsTest, NumberBoxRefusesTextNamingTheFieldAndTheRecordStaysAsItWas)
     typeInto(&lines, " 7");
     leave(&lines);
     EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(next->hasFocus());
     EXPECT_EQ(dm.SettingsTable.value(u"EmpLines").toInt(), 7);
     EXPECT_EQ(lines.text(), QString("7"));                         // as stored
     dm.SettingsTable.post();
