@@ -38,12 +38,15 @@ TEST(FormsWiring, MenuItemsOpenTheFormsCreatedAtStart)
     auto at = [&](const char* name) { return order.indexOf(QString::fromLatin1(name)); };
     EXPECT_EQ(at("TAboutBox") + 1, at("TAvailAwards"));
     EXPECT_EQ(at("TAvailAwards") + 1, at("TLocation"));
-    EXPECT_LT(at("TLocation"), at("TSettings"));
-    EXPECT_LT(at("TSettings"), at("TAwardReport"));
+    EXPECT_EQ(at("TLocation") + 1, at("TDepartments"));
+    EXPECT_EQ(at("TDepartments") + 1, at("TSettings"));
+    EXPECT_EQ(at("TSettings") + 1, at("TEmployeeForm"));
+    EXPECT_EQ(at("TEmployeeForm") + 1, at("TAwardReport"));
     EXPECT_EQ(order.last(), QString("TBillingForm"));
 
     const std::pair<const char*, const char*> items[] = {
-        {"Settings1", "Settings"}, {"Awards3", "AvailAwards"}, {"location1", "Location"}, {"Billing1", "BillingForm"}};
+        {"Settings1", "Settings"}, {"Update1", "Departments"}, {"Awards3", "AvailAwards"},
+        {"Employees1", "EmployeeForm"}, {"location1", "Location"}, {"Billing1", "BillingForm"}};
     for (const auto& [item, form] : items) {
         QAction* a = w->MainScreen->action(item);
         ASSERT_NE(a, nullptr) << item;
