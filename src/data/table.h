@@ -186,7 +186,9 @@ private:
     Record fetch(qint64 rowid) const;
     const Record* cachedRow(int index);
     void dropCache();
-    QString orderClause() const;
+    // The ORDER BY of the rows. `sortResult`: the order's terms are written
+    // so that no index is walked for them (see loadRows).
+    QString orderClause(bool sortResult = false) const;
     void beforeMove();       // post or drop pending edits, also of details
     void afterMove();
     void followMaster();     // a detail's rows after its master moved
