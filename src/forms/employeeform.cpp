@@ -133,7 +133,6 @@ TEmployeeForm::TEmployeeForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, 
     DBLookupComboBox1 = new DbLookupCombo(&dm_.EmpAwardSource, QStringLiteral("AwardCode"), &dm_.AwardSource,
                                           QStringLiteral("AwardCode"), QStringLiteral("AwardDesc"), GroupBox2);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->setMinimumContentsLength(18);
     DBEdit10 = edit(&dm_.EmpAwardSource, "DateEntered", "DBEdit10", GroupBox2);
     DBEdit10->setDisplayName(QStringLiteral("Date Entered"));
     DBEdit11 = edit(&dm_.EmpAwardSource, "AwardRec", "DBEdit11", GroupBox2);
@@ -147,19 +146,22 @@ TEmployeeForm::TEmployeeForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, 
     award->addWidget(label(QStringLiteral("Award Code:"), DBEdit13, GroupBox2), 0, 0);
     award->addWidget(DBEdit13, 0, 1);
     award->addWidget(label(QStringLiteral("Award:"), DBLookupComboBox1, GroupBox2), 0, 2);
-    award->addWidget(DBLookupComboBox1, 0, 3, 1, 3);
+    award->addWidget(DBLookupComboBox1, 0, 3);
     award->addWidget(label(QStringLiteral("Date Entered:"), DBEdit10, GroupBox2), 1, 0);
     award->addWidget(DBEdit10, 1, 1);
     award->addWidget(label(QStringLiteral("Award Received:"), DBEdit11, GroupBox2), 1, 2);
     award->addWidget(DBEdit11, 1, 3);
-    award->addWidget(label(QStringLiteral("Award Sent:"), DBEdit12, GroupBox2), 1, 4);
-    award->addWidget(DBEdit12, 1, 5);
-    award->addWidget(label(QStringLiteral("Comments:"), DBMemo1, GroupBox2), 0, 6, Qt::AlignTop);
-    award->addWidget(DBMemo1, 0, 7, 2, 1);
-    DBMemo1->setFixedHeight(2 * boxHeight + 3);
-    for (int c : {1, 3, 5})
-        award->setColumnStretch(c, 1);
-    award->setColumnStretch(7, 3);
+    award->addWidget(label(QStringLiteral("Award Sent:"), DBEdit12, GroupBox2), 2, 0);
+    award->addWidget(DBEdit12, 2, 1);
+    award->addWidget(label(QStringLiteral("Comments:"), DBMemo1, GroupBox2), 0, 4, Qt::AlignTop);
+    award->addWidget(DBMemo1, 0, 5, 3, 1);
+    DBMemo1->setFixedHeight(3 * boxHeight + 6);
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 8;
+    for (DbEdit* e : {DBEdit13, DBEdit10, DBEdit12})
+        e->setFixedWidth(dateWidth);
+    DBLookupComboBox1->setMinimumContentsLength(14);
+    award->setColumnStretch(3, 1);
+    award->setColumnStretch(5, 2);
 
     // The search and the buttons.
     CheckBox1 = new QCheckBox(QStringLiteral("Employee Search"), this);

@@ -13,6 +13,7 @@
 #include "forms/departmentsform.h"
 #include "forms/employeeform.h"
 #include "forms/dbgrid.h"
+#include "forms/dblookupcombo.h"
 #include "forms/locationform.h"
 #include "forms/settingsform.h"
 
@@ -98,7 +99,14 @@ int main(int argc, char** argv)
     settings->PageControl1->setCurrentIndex(0);
 
     TEmployeeForm* employees = w->EmployeeForm.get();
-    shoot(employees, QStringLiteral("employees"), {}, false);
+    // The demo's award rows are blank: one award is picked for the employee
+    // shown, so that the award group shows a filled record.
+    shoot(employees, QStringLiteral("employees"), [employees] {
+        if (employees->DBLookupComboBox1->count() > 0) {
+            employees->DBLookupComboBox1->setCurrentIndex(0);
+            emit employees->DBLookupComboBox1->activated(0);
+        }
+    }, false);
     shoot(employees, QStringLiteral("employees-search"), [employees] {
         employees->CheckBox1->setChecked(true);
         employees->Edit1->setText(QStringLiteral("son"));   // as typed: the grid narrows at each letter

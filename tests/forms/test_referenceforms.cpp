@@ -463,6 +463,28 @@ TEST_F(ReferenceFormsTest, BillingLayoutAndKeyboardOrder)
                            "InsertBtn", "SaveBtn", "DeleteBtn", "Label2"}));
 }
 
+TEST_F(ReferenceFormsTest, BillingGridCellsAreEditedInPlaceAndStoredWhenTheRowIsLeft)
+{
+    TBillingForm form(dm);
+    open(form);
+    DbGrid* grid = form.DBGrid1;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));    // HQ's company
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Main Office");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.edit("WorkLocCompany")->text(), QString("Main Office"));
+    EXPECT_EQ(db.one(R"(Select WorkLocCompany from "billing.db" where WorkLocCode = "HQ")"), QString("Head Office"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(db.one(R"(Select WorkLocCompany from "billing.db" where WorkLocCode = "HQ")"), QString("Main Office"));
+    EXPECT_EQ(form.edit("WorkLocCode")->text(), QString("WH"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(ReferenceFormsTest, BillingInsertSaveNumbersAnEmptyAddressAndDeleteAsks)
 {
     db.sql(R"(Insert into "Depart.db" (LocationCode, BillingLocCodeID) values ("D1", 2))");
