@@ -340,6 +340,39 @@ void TEmployeeForm::CloseBClick()
     close();
 }
 
+void TEmployeeForm::done(int result)
+{
+    if (!guarded(this, [this] { settleEmployeeBeforeClose(); }))
+        return;   // the employee was refused: the form stays open to correct it
+    TDataForm::done(result);
+}
+
+void TEmployeeForm::settleEmployeeBeforeClose()
+{
+    // A changed employee left in editing would be stored by whatever moves
+    // the employee table next (an import, say), without its award record
+    // and without a word; the user decides here instead.
+    Table& employees = dm_.EmployeeTable;
+    Table& awards = dm_.EmpAwardTable;
+    if (!editing(employees))
+        return;
+    if (employees.updateRecord)
+        employees.updateRecord(employees);   // a date that is no date is reported first
+    if (employees.modified()
+        && showMessage(this, QStringLiteral("Save the changes to this employee?"), QStringLiteral("Orvanta"),
+                       MsgIcon::Question, MsgButtons::YesNo)
+               == MsgResult::Yes) {
+        saveEmployee();
+        return;
+    }
+    const FlagScope quiet(awardChangeSuppressed_);
+    FieldLink::discardPendingEdits(awards);
+    FieldLink::discardPendingEdits(employees);
+    if (employees.state() == Table::State::Insert && awards.state() == Table::State::Insert)
+        awards.cancel();
+    employees.cancel();
+}
+
 void TEmployeeForm::saveEmployee()
 {
     Table& employees = dm_.EmployeeTable;

@@ -71,6 +71,11 @@ public:
     QPushButton* BitBtn2 = nullptr;   // "Delete"
     QPushButton* CloseB = nullptr;    // "Close"
 
+protected:
+    // Closing with a changed employee asks whether to save it (with the
+    // award record); a refused save keeps the form open.
+    void done(int result) override;
+
 private:
     // The six steps that show the current employee's department and its
     // location type.
@@ -83,6 +88,8 @@ private:
     // employee): a changed employee is stored with the award record as
     // "Save" does; an untouched new one is dropped with its award row.
     void storePendingEmployee();
+    // Before the form closes: the question about a changed employee.
+    void settleEmployeeBeforeClose();
 
     bool awardChangeSuppressed_ = false;
     QString storedId_;   // the EmployeeID of the current employee as stored

@@ -351,6 +351,44 @@ TEST_F(EmployeeFormTest, MovingOffAChangedNewEmployeeSavesBothOrNeither)
     EXPECT_EQ(form.DBEdit1->text(), QString("1001"));
 }
 
+TEST_F(EmployeeFormTest, ClosingWithAChangedEmployeeAsksWhetherToSaveIt)
+{
+    TEmployeeForm form(dm);
+    open(form);
+    typeInto(form.DBEdit3, "Smith, Janet");
+    messages.answers = {MsgResult::No};
+    click(form.CloseB);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QString("Save the changes to this employee?"));
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(dm.EmployeeTable.state(), Table::State::Browse);   // dropped
+    EXPECT_EQ(db.one(R"(Select Name from "Employee.db" where EmployeeID = "1001")"), QString("Smith, Jane"));
+
+    open(form);
+    EXPECT_EQ(form.DBEdit3->text(), QString("Smith, Jane"));
+    click(form.BitBtn1);
+    typeInto(form.DBEdit1, "5001");
+    typeInto(form.DBEdit13, "CLK");
+    click(form.CloseB);                          // Yes: stored with the award record
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(db.one(R"(Select count(*) from "Employee.db" where EmployeeID = "5001")"), QString("1"));
+    EXPECT_EQ(awardRow("5001"), QString("CLK ") + today());
+
+    // Refused: the form stays open with the employee as typed.
+    open(form);
+    click(form.BitBtn1);
+    typeInto(form.DBEdit1, "1001");
+    click(form.CloseB);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(messages.shown.back().text, QString("Key violation: Employee.db already holds a record with EmployeeID \"1001\"."));
+    EXPECT_EQ(form.DBEdit1->text(), QString("1001"));
+    click(form.BitBtn2);                         // the new one dropped, no question
+    click(form.CloseB);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(db.one(R"(Select count(*) from "Employee.db")"), QString("5"));
+}
+
 TEST_F(EmployeeFormTest, SearchByPartOfANameInAnyCaseSurvivesCloseAndReopen)
 {
     TEmployeeForm form(dm);
