@@ -145,9 +145,13 @@ void TBillingForm::SaveBtnClick()
 void TBillingForm::DeleteBtnClick()
 {
     guarded(this, [this] {
-        if (!confirmDelete(this, QStringLiteral("Are you sure you want to delete this billing code?")))
+        Table& t = dm_.BillingTable;
+        // An unsaved new address is dropped without a question; an empty
+        // table gives the dataset's error.
+        if (t.state() != Table::State::Insert && !t.isEmpty()
+            && !confirmDelete(this, QStringLiteral("Are you sure you want to delete this billing code?")))
             return;
-        dm_.BillingTable.remove();
+        t.remove();
     });
 }
 
