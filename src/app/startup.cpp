@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/aboutbox.h"
+#include "app/glancepanel.h"
 #include "app/mainscreen.h"
 #include "app/restoreform.h"
 #include "widgets/messages.h"
@@ -11,6 +12,12 @@
 #include "awards/exportform.h"
 #include "awards/mailform.h"
 #include "awards/printform.h"
+#include "forms/availawards.h"
+#include "forms/billingform.h"
+#include "forms/departmentsform.h"
+#include "forms/employeeform.h"
+#include "forms/locationform.h"
+#include "forms/settingsform.h"
 #include "data/convert.h"
 #include "data/database.h"
 #include "data/datamodule.h"
@@ -31,6 +38,7 @@ ProgramWindows::~ProgramWindows()
 {
     // Dialogs first, then the data module they are bound to, the main window last.
     RestoreForm.reset();
+    BillingForm.reset();
     ExportForm.reset();
     PrintList.reset();
     ListReport.reset();
@@ -38,6 +46,11 @@ ProgramWindows::~ProgramWindows()
     DeleteForm.reset();
     PrintAwards.reset();
     AwardReport.reset();
+    EmployeeForm.reset();
+    Settings.reset();
+    Departments.reset();
+    Location.reset();
+    AvailAwards.reset();
     AboutBox.reset();
     DataModule2.reset();
     MainScreen.reset();
@@ -57,6 +70,16 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
 
     w->AboutBox = std::make_unique<TAboutBox>(w->MainScreen.get());
     w->creationOrder << QStringLiteral("TAboutBox");
+    w->AvailAwards = std::make_unique<TAvailAwards>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TAvailAwards");
+    w->Location = std::make_unique<TLocation>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TLocation");
+    w->Departments = std::make_unique<TDepartments>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TDepartments");
+    w->Settings = std::make_unique<TSettings>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TSettings");
+    w->EmployeeForm = std::make_unique<TEmployeeForm>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TEmployeeForm");
     // The reports and the period dialogs, in their places of the start-up
     // order (the delete dialog before the mail merge dialog). A print dialog
     // is made after the report it prints.
@@ -74,6 +97,8 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
     w->creationOrder << QStringLiteral("TPrintList");
     w->ExportForm = std::make_unique<TExportForm>(*w->DataModule2, w->MainScreen.get());
     w->creationOrder << QStringLiteral("TExportForm");
+    w->BillingForm = std::make_unique<TBillingForm>(*w->DataModule2, w->MainScreen.get());
+    w->creationOrder << QStringLiteral("TBillingForm");
     w->RestoreForm = std::make_unique<TRestoreForm>(*w->DataModule2, w->MainScreen.get());
     w->creationOrder << QStringLiteral("TRestoreForm");
 
@@ -94,6 +119,20 @@ std::unique_ptr<ProgramWindows> createProgramWindows(const QString& databaseDire
     main->wire(QStringLiteral("Delete1"), [remove] { remove->exec(); });
     TExportForm* exporter = w->ExportForm.get();
     main->wire(QStringLiteral("Export1"), [exporter] { exporter->exec(); });
+    TSettings* settings = w->Settings.get();
+    main->wire(QStringLiteral("Settings1"), [settings] { settings->exec(); });
+    TAvailAwards* awards = w->AvailAwards.get();
+    main->wire(QStringLiteral("Awards3"), [awards] { awards->exec(); });
+    TLocation* locations = w->Location.get();
+    main->wire(QStringLiteral("location1"), [locations] { locations->exec(); });
+    TDepartments* departments = w->Departments.get();
+    main->wire(QStringLiteral("Update1"), [departments] { departments->exec(); });
+    TEmployeeForm* employees = w->EmployeeForm.get();
+    main->wire(QStringLiteral("Employees1"), [employees] { employees->exec(); });
+    if (main->Glance)
+        main->Glance->openEmployee = [employees](const QString& id) { employees->showEmployee(id); };
+    TBillingForm* billing = w->BillingForm.get();
+    main->wire(QStringLiteral("Billing1"), [billing] { billing->exec(); });
     TRestoreForm* restore = w->RestoreForm.get();
     main->wire(QStringLiteral("RestoreBackup1"), [restore] { restore->exec(); });
     return w;

@@ -9,6 +9,12 @@ namespace orvanta {
 
 class AliasRegistry;
 class TAboutBox;
+class TAvailAwards;
+class TBillingForm;
+class TDepartments;
+class TEmployeeForm;
+class TLocation;
+class TSettings;
 class TRestoreForm;
 class TAwardReport;
 class TDeleteForm;
@@ -27,6 +33,11 @@ struct ProgramWindows {
     std::unique_ptr<TMainScreen> MainScreen;
     std::unique_ptr<TDataModule2> DataModule2;
     std::unique_ptr<TAboutBox> AboutBox;
+    std::unique_ptr<TAvailAwards> AvailAwards;
+    std::unique_ptr<TLocation> Location;
+    std::unique_ptr<TDepartments> Departments;
+    std::unique_ptr<TSettings> Settings;
+    std::unique_ptr<TEmployeeForm> EmployeeForm;
     std::unique_ptr<TAwardReport> AwardReport;
     std::unique_ptr<TPrintAwards> PrintAwards;
     std::unique_ptr<TDeleteForm> DeleteForm;
@@ -34,6 +45,7 @@ struct ProgramWindows {
     std::unique_ptr<TListReport> ListReport;
     std::unique_ptr<TPrintList> PrintList;
     std::unique_ptr<TExportForm> ExportForm;
+    std::unique_ptr<TBillingForm> BillingForm;
     std::unique_ptr<TRestoreForm> RestoreForm;
 
     QStringList creationOrder;  // class names, in the order they were made

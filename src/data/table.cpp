@@ -273,11 +273,11 @@ void Table::enableControls()
     emit currentChanged();
 }
 
-QString Table::orderClause() const
+QString Table::orderClause(bool sortResult) const
 {
     QStringList parts;
     for (const QString& f : order_)
-        parts << quoted(f);
+        parts << (sortResult ? QStringLiteral("+") : QString()) + quoted(f);
     parts << QStringLiteral("rowid");
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
@@ -324,9 +324,15 @@ void Table::loadRows()
     const SqlCondition c = rowCondition();
     QString sql = QStringLiteral("SELECT rowid") + (callback ? QStringLiteral(", ") + sql_.columns : QString())
                   + QStringLiteral(" FROM ") + quoted(def_->name);
+    // With a condition, the rows it keeps are sorted rather than found by
+    // walking the order's index: walking it looks each row up in the table
+    // to test the condition, one random read per row, which for a search
+    // over a large table (a name that contains a text) costs several times
+    // a scan of the table and a sort of what it keeps. A condition that an
+    // index serves (a key, a master link) still uses it.
     if (!c.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + c.where;
-    sql += orderClause();
+    sql += orderClause(!c.where.isEmpty());
 
     std::vector<qint64> ids;
     {
@@ -484,6 +490,8 @@ int Table::recNo()
 void Table::beforeMove()
 {
     if (state_ == State::Edit || state_ == State::Insert) {
+        if (updateRecord)
+            updateRecord(*this);
         if (modified_)
             post();
         else
@@ -756,6 +764,8 @@ void Table::post()
     requireActive();
     if (state_ != State::Edit && state_ != State::Insert)
         return;
+    if (updateRecord)
+        updateRecord(*this);
     const State was = state_;
     QVariantList params;
     params.reserve(qsizetype(def_->fields.size()) + 1);

@@ -107,6 +107,13 @@ public:
     // value is put in.
     std::function<void(Table&)> afterInsert;
 
+    // Runs while a record is being edited, before it is stored (post) or
+    // left (a move, a filter switch, a new record): the data-aware controls
+    // write the text still typed in their boxes (a date or a number is
+    // written when its box is left) into the buffer. An error thrown here
+    // stops the post or the move and nothing is stored.
+    std::function<void(Table&)> updateRecord;
+
     void open();
     void close();
     bool active() const { return state_ != State::Inactive; }
@@ -179,7 +186,9 @@ private:
     Record fetch(qint64 rowid) const;
     const Record* cachedRow(int index);
     void dropCache();
-    QString orderClause() const;
+    // The ORDER BY of the rows. `sortResult`: the order's terms are written
+    // so that no index is walked for them (see loadRows).
+    QString orderClause(bool sortResult = false) const;
     void beforeMove();       // post or drop pending edits, also of details
     void afterMove();
     void followMaster();     // a detail's rows after its master moved

@@ -82,13 +82,16 @@ TEST_F(DataModuleTest, DepartmentFilterComparesTypeOrCodeExactly)
 TEST_F(DataModuleTest, FilterConditionsShowWhatTheCallbacksAnswer)
 {
     const char* names[] = {"Smith, John", "Mitchell, Ann", "Jones, Amy", "SMIT\xc3\xa9, Zo\xc3\xab",
-                           "m\xc3\xaft", "100% \"mit\"", "o'mit"};
+                           "m\xc3\xaft", "100% \"mit\"", "o'mit", "a_b", "a%b", "back\\slash", "AXB"};
     int id = 0;
     for (const char* name : names)
         sql(QStringLiteral("Insert into \"Employee.db\" (EmployeeID, Name) values (\"%1\", \"%2\")")
                 .arg(++id)
                 .arg(QString::fromUtf8(name).replace(u'"', QStringLiteral("\"\""))));
     sql(R"(Insert into "Employee.db" (EmployeeID) values ("99"))");  // blank name
+    // A text longer than a LIKE pattern may be, in a name that holds it.
+    const QString longText = QString(60000, u'x');
+    sql(QStringLiteral("Insert into \"Employee.db\" (EmployeeID, Name) values (\"98\", \"y%1\")").arg(longText));
     const char* departments[][3] = {{"D1", "Test", "x"}, {"D2", "test", "x"}, {"Test", "", "x"}, {"D4", "T\xc3\xa9", "x"}};
     for (auto& d : departments)
         sql(QStringLiteral("Insert into \"Depart.db\" (LocationCode, LocationType, Description) values (\"%1\", \"%2\", \"%3\")")
@@ -109,8 +112,11 @@ TEST_F(DataModuleTest, FilterConditionsShowWhatTheCallbacksAnswer)
             out << t.text(t.def().key);
         return out;
     };
-    for (const char* filter : {"mit", "MIT", "\xc3\xa9", "\"", "'", "%", "", "zzz", "smith, john"}) {
-        dm->setEmployeeNameFilter(QString::fromUtf8(filter));
+    // The search's own wildcard characters are plain characters; a text too
+    // long for a LIKE pattern still searches.
+    for (const char* filter : {"mit", "MIT", "\xc3\xa9", "\"", "'", "%", "", "zzz", "smith, john", "_", "a_b",
+                               "a%b", "\\", "k\\s", "x", "long"}) {
+        dm->setEmployeeNameFilter(QString::fromUtf8(filter) == u"long" ? longText : QString::fromUtf8(filter));
         const QStringList expected =
             byCallback(dm->EmployeeTable, [&](const Record& r) { return dm->EmployeeTableFilterRecord(r); });
         EXPECT_EQ(shown(dm->EmployeeTable), expected) << filter;

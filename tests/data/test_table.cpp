@@ -71,6 +71,82 @@ TEST_F(TableTest, ChangedRecordIsPostedBeforeMovingUnchangedOneDropped)
     EXPECT_EQ(column(t, u"AwardDesc"), QString("new,old"));
 }
 
+// A box that holds a typed date writes it in updateRecord: a move stores it
+// even though nothing else was changed, and a text that does not convert
+// stops both the post and the move with nothing stored.
+TEST_F(TableTest, UpdateRecordWritesPendingTextBeforePostAndMove)
+{
+    db.execute(R"(Insert into "EmpAward.db" (EmployeeID) values ("1"))");
+    db.execute(R"(Insert into "EmpAward.db" (EmployeeID) values ("2"))");
+    Table t(db, QStringLiteral("EmpAward.db"));
+    t.setIndexFieldNames(QStringLiteral("EmployeeID"));
+    QString typed;  // what the date box holds, not yet written
+    int runs = 0;
+    t.updateRecord = [&](Table& table) {
+        ++runs;
+        if (!typed.isEmpty())
+            table.setValue(u"DateEntered", typed);
+        typed.clear();
+    };
+    t.open();
+    t.post();                       // browsing: nothing to write
+    EXPECT_EQ(runs, 0);
+
+    t.edit();                       // the user starts typing into the box
+    typed = QStringLiteral("05/14/2001");
+    t.next();                       // unmodified until the box writes: stored all the same
+    EXPECT_EQ(t.state(), Table::State::Browse);
+    t.first();
+    EXPECT_EQ(t.text(u"DateEntered"), QString("05/14/2001"));
+
+    t.edit();
+    typed = QStringLiteral("13/45/2001");
+    EXPECT_THROW(t.next(), Error);
+    EXPECT_EQ(t.recNo(), 0);        // the move did not happen
+    EXPECT_EQ(t.state(), Table::State::Edit);
+    typed = QStringLiteral("not a date");
+    EXPECT_THROW(t.post(), Error);
+    EXPECT_EQ(t.state(), Table::State::Edit);
+    t.cancel();
+    EXPECT_EQ(column(t, u"DateEntered"), QString("05/14/2001,"));
+}
+
+// A filter condition keeps the dataset's order (the kept rows are sorted by
+// the database rather than found by walking the key's index): rows stored
+// in another order than their key's, ties in a named index broken by
+// storage order, and a detail's link still restricting its rows.
+TEST_F(TableTest, FilterConditionKeepsTheDatasetsOrder)
+{
+    for (const char* row : {R"("E9", "Smith, Zoe")", R"("E1", "Miller, Ann")", R"("E5", "Smith, Al")",
+                            R"("E3", "Smithers, Bo")", R"("E7", "Jones, Cy")"})
+        db.execute(QStringLiteral("Insert into \"Employee.db\" (EmployeeID, Name) values (%1)").arg(QLatin1String(row)));
+    Table t(db, QStringLiteral("Employee.db"));
+    t.setIndexFieldNames(QStringLiteral("EmployeeID"));
+    t.setFilterCondition([] { return SqlCondition{QStringLiteral("\"Name\" LIKE ?"), {QStringLiteral("%smith%")}}; });
+    t.open();
+    t.setFiltered(true);
+    EXPECT_EQ(column(t, u"EmployeeID"), QString("E3,E5,E9"));
+
+    db.execute(R"(Insert into "Depart.db" (LocationCode, Description, LocationType) values ("D2", "Same", "T"))");
+    db.execute(R"(Insert into "Depart.db" (LocationCode, Description, LocationType) values ("D1", "Same", "T"))");
+    db.execute(R"(Insert into "Depart.db" (LocationCode, Description, LocationType) values ("D0", "Alpha", "U"))");
+    Table d(db, QStringLiteral("Depart.db"));
+    d.setIndexName(QStringLiteral("DDescription"));
+    d.setFilterCondition([] { return SqlCondition{QStringLiteral("\"LocationType\" = ?"), {QStringLiteral("T")}}; });
+    d.open();
+    d.setFiltered(true);
+    EXPECT_EQ(column(d, u"LocationCode"), QString("D2,D1"));
+
+    db.execute(R"(Insert into "EmpAward.db" (EmployeeID, AwardCode) values ("E5", "PIN"))");
+    Table a(db, QStringLiteral("EmpAward.db"));
+    a.setMasterLink(&t, QStringLiteral("EmployeeID"), QStringLiteral("EmployeeID"));
+    a.open();
+    t.first();
+    EXPECT_EQ(a.recordCount(), 0);   // E3 has none
+    t.next();
+    EXPECT_EQ(column(a, u"AwardCode"), QString("PIN"));
+}
+
 TEST_F(TableTest, InsertAppendCancelDelete)
 {
     Table t(db, QStringLiteral("award.db"));
