@@ -1,6 +1,7 @@
 #include "app/mainscreen.h"
 
 #include "app/glancepanel.h"
+#include "app/importpreview.h"
 
 #include "widgets/messages.h"
 #include "widgets/pictures.h"
@@ -96,10 +97,17 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent)
     // fixed line until the next one.
     setStatusLineHandler([this](const QString& text) { StatusBar1Text->setText(text); });
 
+    confirmImport = [this](const ImportPreview& p) { return showImportPreview(p); };
     wire(QStringLiteral("Exit1"), [this] { close(); });
     wire(QStringLiteral("EmployeeData1"), [this] { EmployeeData1Click(); });
     wire(QStringLiteral("Awards1"), [this] { Awards1Click(); });
     FormCreate();
+}
+
+bool TMainScreen::showImportPreview(const ImportPreview& preview)
+{
+    TImportPreviewForm form(preview, this);
+    return form.exec() == QDialog::Accepted;
 }
 
 TMainScreen::~TMainScreen()
@@ -252,6 +260,11 @@ void TMainScreen::EmployeeData1Click()
     NewDepartmentsAdded = false;
     MainScreenProgress progress(*this);
     EmployeeImport run(*dm_);
+    // What the import would do is shown first; nothing is written unless the
+    // user goes on.
+    const ImportPreview preview = run.preview(20, &progress);
+    if (!confirmImport(preview))
+        return;
     try {
         run.run(&progress);
     } catch (...) {

@@ -15,6 +15,7 @@ namespace orvanta {
 class MovingPicture;
 class TDataModule2;
 class TGlancePanel;
+struct ImportPreview;
 
 // One entry of the main menu: object name, caption as stored ("&" marks the
 // accelerator, "-" is a separator) and the entries of its submenu.
@@ -62,6 +63,11 @@ public:
 
     // Each time the window becomes active (also when a modal dialog closes).
     void FormActivate();
+
+    // Asked with what an employee import would do, before it does it; true
+    // goes on. Shows TImportPreviewForm (tests answer it themselves).
+    std::function<bool(const ImportPreview&)> confirmImport;
+    bool showImportPreview(const ImportPreview& preview);
 
     // File, Import, "&Employee Data" and "&Awards List".
     void EmployeeData1Click();

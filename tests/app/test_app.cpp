@@ -1,5 +1,6 @@
 #include "app/aboutbox.h"
 #include "app/glancepanel.h"
+#include "app/importpreview.h"
 #include "app/mainscreen.h"
 #include "app/restoreform.h"
 #include "awards/deleteperiod.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QDir>
@@ -294,9 +296,16 @@ TEST(MainScreen, EmployeeImportWarnsOfNewDepartmentsAndShowsErrors)
     RecordingMessageService boxes;
     bool progressShownDuringRun = false;
     boxes.onShow = [&](const MessageRequest&) { progressShownDuringRun = !w.Label1->isHidden(); };
+    QStringList previews;
+    w.confirmImport = [&](const ImportPreview& p) {
+        previews << p.summary();
+        return true;
+    };
 
     fx.write(fx.employeeFile, {fx.line("E1", "A", "01/01/1990", "NEW")});
     w.action("EmployeeData1")->trigger();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].startsWith("1 record in")) << previews[0].toStdString();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QString("New Departments Added"));
     EXPECT_EQ(boxes.shown[0].title, QString("Warning"));
@@ -333,6 +342,41 @@ TEST(MainScreen, EmployeeImportWarnsOfNewDepartmentsAndShowsErrors)
     EXPECT_EQ(boxes.shown[3].text, QStringLiteral("File not found: %1").arg(fx.awardFile));
     EXPECT_TRUE(w.Label1->isHidden());
     EXPECT_EQ(fx.count("award.db"), 1);
+}
+
+// Before the employee import writes anything, it shows what it would do;
+// Cancel leaves the database as it was.
+TEST(MainScreen, EmployeeImportShowsItsPreviewFirstAndCancelWritesNothing)
+{
+    orvanta::test::ImportFixture fx;
+    TMainScreen w;
+    w.setDataModule(fx.dm.get());
+    RecordingMessageService boxes;
+    fx.write(fx.employeeFile, {fx.line("E1", "A", "01/01/1990", "D1"), fx.line("E2", "B", "31/12/1990", "D1")});
+    int asked = 0;
+    w.confirmImport = [&](const ImportPreview& p) {
+        ++asked;
+        EXPECT_EQ(p.added, 1);
+        EXPECT_EQ(p.rejected, 1);
+        return false;
+    };
+    w.action("EmployeeData1")->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(fx.count("Employee.db"), 0);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(w.Label1->isHidden());
+
+    // The preview form: the counts, the rejected line first, and a layout
+    // that looks wrong keeps Enter away from Import.
+    const ImportPreview p = EmployeeImport(*fx.dm).preview();
+    TImportPreviewForm form(p);
+    EXPECT_EQ(form.Summary->text(), p.summary());
+    EXPECT_EQ(form.Tabs->currentWidget(), form.Rejected);
+    ASSERT_EQ(form.Rejected->rowCount(), 1);
+    EXPECT_EQ(form.Rejected->item(0, 0)->text(), QString("2"));
+    EXPECT_FALSE(form.Warning->isHidden());
+    EXPECT_TRUE(form.CancelB->isDefault());
+    EXPECT_TRUE(TImportPreviewForm::warningFor(p).startsWith("1 of 2 records are rejected"));
 }
 
 TEST(AboutBox, NamesProductAndVersion)
