@@ -284,6 +284,21 @@ double importRun(TDataModule2& dm, const std::string& file, const char* name)
     return seconds;
 }
 
+// The preview of an import: the same file read and compared, nothing written.
+double previewRun(TDataModule2& dm, const std::string& file)
+{
+    dm.MasterDatabase.execute(QStringLiteral("Update \"settings.db\" Set EmpFileName = \"%1\"")
+                                  .arg(QString::fromLocal8Bit(file.c_str())));
+    Stopwatch sw;
+    const ImportPreview p = EmployeeImport(dm).preview();
+    const double seconds = sw.seconds();
+    if (p.changed != kRecords) {
+        std::fprintf(stderr, "the preview saw %lld changed records, not %d\n", p.changed, kRecords);
+        std::exit(2);
+    }
+    return seconds;
+}
+
 // ---------------------------------------------------------------- comparing
 
 // Every row of the three tables the runs write, in key order, as text with
@@ -383,7 +398,7 @@ int main(int argc, char** argv)
     writeFile(file, kRecords, 0);
     writeFile(changed, kRecords, 1);
 
-    double base1 = 1e9, base2 = 1e9, first = 1e9, second = 1e9, third = 1e9;
+    double base1 = 1e9, base2 = 1e9, first = 1e9, second = 1e9, third = 1e9, preview = 1e9;
     try {
         std::printf("bench/import: %d tab-separated employee records over %d departments, best of %d rounds\n",
                     kRecords, kDepartments, kRounds);
@@ -401,6 +416,7 @@ int main(int argc, char** argv)
             first = std::min(first, importRun(dm, file, "import, first run"));
             if (round == 0)
                 compareRows(base, view, "after the first run");
+            preview = std::min(preview, previewRun(dm, changed));
             base2 = std::min(base2, baselineRun(base, changed, "baseline, second run"));
             second = std::min(second, importRun(dm, changed, "import, second run"));
             if (round == 0)
@@ -423,11 +439,13 @@ int main(int argc, char** argv)
     printFigure("import into an empty database", kRecords / first, "records/s");
     printFigure("import again (every record an update)", kRecords / second, "records/s");
     printFigure("import again (every record unchanged)", kRecords / third, "records/s");
+    printFigure("preview of the second run (nothing written)", kRecords / preview, "records/s");
     printFigure("memory taken, a tenth of the file", memoryTenth / 1048576.0, "MiB");
     printFigure("memory taken, the whole file", memoryAll / 1048576.0, "MiB");
     printRatio("first run: time / baseline", first / base1, 1.5, true);
     printRatio("second run: time / baseline", second / base2, 1.5, true);
     printRatio("first run: records/s (thousands)", kRecords / first / 1000.0, 65.0, false);
+    printRatio("preview / the import it shows", preview / second, 1.0, true);
     // Flat: ten times the records may not take more than 4 MiB more memory.
     printRatio("memory: whole file - a tenth (MiB)", (memoryAll - memoryTenth) / 1048576.0, 4.0, true);
     return goalsStatus();

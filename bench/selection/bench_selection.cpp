@@ -18,6 +18,7 @@
 //
 // Every figure is the best of several runs. Usage: bench_selection [EMPLOYEES]
 
+#include "awards/glance.h"
 #include "awards/mailmerge.h"
 #include "awards/period.h"
 #include "bench/support/benchutil.h"
@@ -242,6 +243,20 @@ int main(int argc, char** argv)
             printFigure("  the same statement, C API", direct * 1000, "ms");
             printFigure("  engine layer, EmployeeQuery", engine * 1000, "ms");
             printRatio("  ratio engine / direct", engine / direct, 1.5, true);
+        }
+
+        // The year at a glance: one grouped statement over every employee.
+        {
+            const TranslatedSql sql = translateLocalSql(glanceStatement(kAwardYear).join(u'\n'));
+            long long rows = 0;
+            const double direct = best([&] { rows = viaCApi(h, sql); });
+            int locations = 0;
+            const double glance = best([&] { locations = int(yearAtAGlance(dm, kAwardYear).rows.size()); });
+            std::printf("year at a glance: %d location types, %lld groups\n", locations, rows);
+            printFigure("  the same statement, C API", direct * 1000, "ms");
+            printFigure("  yearAtAGlance", glance * 1000, "ms");
+            printRatio("  ratio glance / direct", glance / direct, 1.5, true);
+            printRatio("  glance: milliseconds (at once)", glance * 1000, 200, true);
         }
 
         // The mail merge file of the whole-year selection. ExportFile reads the

@@ -29,6 +29,19 @@ int milestoneIndex(int years)
 
 }  // namespace
 
+QStringList glanceStatement(int awardYear, const std::optional<QString>& locationType)
+{
+    QStringList lines{QStringLiteral("Select D.LocationType, Extract(YEAR FROM E.AnvDate) As YY, count(*) As N, "
+                                     "count(A.AwardCode) As Chosen, count(A.DateEntered) As Entered, "
+                                     "count(A.AwardRec) As Received, count(A.AwardSent) As Sent")};
+    lines += fromLines();
+    if (locationType)
+        lines << selection::locationTypeLine(*locationType);
+    lines += selection::periodLines(QStringLiteral("E.AnvDate"), MilestoneYears(awardYear), QStringLiteral("0"));
+    lines << QStringLiteral("GROUP BY D.LocationType, YY");
+    return lines;
+}
+
 MilestoneCounts& MilestoneCounts::operator+=(const MilestoneCounts& o)
 {
     employees += o.employees;
@@ -62,22 +75,11 @@ YearAtAGlance yearAtAGlance(TDataModule2& dm, int awardYear, const std::optional
         q.close();
     }
 
-    // One grouped statement: per location type and service year, the
-    // employees and their award records' progress.
     Query& q = dm.EmployeeQuery;
     q.close();
     q.clear();
-    q.add(QStringLiteral("Select D.LocationType, Extract(YEAR FROM E.AnvDate) As YY, count(*) As N, "
-                         "count(A.AwardCode) As Chosen, count(A.DateEntered) As Entered, "
-                         "count(A.AwardRec) As Received, count(A.AwardSent) As Sent"));
-    for (const QString& line : fromLines())
+    for (const QString& line : glanceStatement(awardYear, locationType))
         q.add(line);
-    if (locationType)
-        q.add(selection::locationTypeLine(*locationType));
-    for (const QString& line : selection::periodLines(QStringLiteral("E.AnvDate"), MilestoneYears(awardYear),
-                                                      QStringLiteral("0")))
-        q.add(line);
-    q.add(QStringLiteral("GROUP BY D.LocationType, YY"));
     q.open();
     std::optional<GlanceRow> none;
     for (; !q.eof(); q.next()) {

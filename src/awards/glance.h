@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -41,6 +42,11 @@ struct YearAtAGlance {
     // location type holds.
     std::vector<GlanceRow> rows;
 };
+
+// The one grouped statement the counts come from (the program's dialect):
+// per location type and service year, the employees and their award
+// records' progress.
+QStringList glanceStatement(int awardYear, const std::optional<QString>& locationType = {});
 
 // `locationType` keeps only that location type's row.
 YearAtAGlance yearAtAGlance(TDataModule2& dm, int awardYear, const std::optional<QString>& locationType = {});
