@@ -5,7 +5,11 @@
 //
 // Usage: form_screenshots DATABASE_DIR OUTPUT_DIR
 
+#include "app/importpreview.h"
 #include "app/mainscreen.h"
+#include "app/restoreform.h"
+#include "forms/explainform.h"
+#include "import/imports.h"
 #include "app/startup.h"
 #include "data/datamodule.h"
 #include "forms/availawards.h"
@@ -19,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -117,6 +122,24 @@ int main(int argc, char** argv)
     shoot(w->BillingForm.get(), QStringLiteral("billing"));
     TBillingForm* billing = w->BillingForm.get();
     shoot(billing, QStringLiteral("billing-second-address"), [billing] { billing->DBGrid1->chooseRow(1); });
+
+    // The import preview of the demo's employee file, as File, Import,
+    // Employee Data shows it before anything is written; and the restore
+    // list, and the explanation of an employee.
+    try {
+        TImportPreviewForm preview(EmployeeImport(*w->DataModule2).preview(20), main);
+        shoot(&preview, QStringLiteral("import-preview"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "import preview: %s\n", e.what());
+        ++failures;
+    }
+    shoot(w->RestoreForm.get(), QStringLiteral("restore-backup"));
+    TExplainForm explain(*w->DataModule2, employees);
+    w->DataModule2->EmployeeTable.first();
+    explain.setEmployee(w->DataModule2->EmployeeTable.text(u"EmployeeID"));
+    shoot(&explain, QStringLiteral("explain"), [&explain] {
+        explain.LocationBox->setCurrentIndex(explain.LocationBox->count() > 1 ? 1 : 0);
+    });
 
     main->close();
     return failures ? 1 : 0;
