@@ -157,7 +157,7 @@ MailMergeResult exportMailMergeFile(TDataModule2& dm, int awardYear, RequestProg
 {
     MailMergeResult result;
     // The settings table stays on its one record; reading does not move it.
-    result.fileName = dm.SettingsTable.text(u"MailExport");
+    result.fileName = dm.settingsFilePath(dm.SettingsTable.text(u"MailExport"));
     if (result.fileName.isEmpty())
         return result;
     ReplacedValues replaced;

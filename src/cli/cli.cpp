@@ -49,6 +49,12 @@ const Command kCommands[] = {
      "                               --dry-run shows what would be new, changed,\n"
      "                               unchanged or rejected, and changes nothing\n"
      "  import awards                replace the award catalogue from the award file\n"},
+    {"demo", cmdDemo,
+     "  demo [DIR]                   the main job on the demo data: a fresh database in\n"
+     "                               DIR (default: a new folder orvanta-demo here), both\n"
+     "                               imports, and for this year and each location type\n"
+     "                               the award and department lists (PDF), the mail merge\n"
+     "                               file and the address export in all three layouts\n"},
     {"status", cmdStatus,
      "  status --year Y [--location KEY]\n"
      "                               the year at a glance: per location type and milestone,\n"
@@ -132,7 +138,7 @@ bool cliNeedsGui(const QStringList& args)
     qsizetype i = 0;
     if (!args.isEmpty() && args.first() == u"--db")
         i = 2;
-    return i < args.size() && args[i] == u"print";
+    return i < args.size() && (args[i] == u"print" || args[i] == u"demo");
 }
 
 int runCli(const QStringList& argsIn, QTextStream& out, QTextStream& err, bool errIsTerminal)

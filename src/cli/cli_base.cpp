@@ -28,6 +28,14 @@ namespace {
 
 int settingsSet(CliContext& ctx, const QStringList& args)
 {
+    storeSettings(ctx, args);
+    return 0;
+}
+
+}  // namespace
+
+void storeSettings(CliContext& ctx, const QStringList& args)
+{
     const TableDef& def = schema::settingsTable();
     // Check every value before anything is stored.
     std::vector<std::pair<const FieldDef*, QString>> values;
@@ -60,10 +68,7 @@ int settingsSet(CliContext& ctx, const QStringList& args)
         t.cancel();
         throw;
     }
-    return 0;
 }
-
-}  // namespace
 
 int cmdSettings(CliContext& ctx, const QStringList& argsIn)
 {

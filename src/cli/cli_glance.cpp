@@ -31,7 +31,13 @@ int cmdStatus(CliContext& ctx, const QStringList& args)
     if (a.has(QStringLiteral("--location")))
         location = a.value(QStringLiteral("--location"));
 
-    const YearAtAGlance glance = yearAtAGlance(ctx.module(), awardYear, location);
+    printGlance(ctx, awardYear, location);
+    return 0;
+}
+
+void printGlance(CliContext& ctx, int awardYear, const std::optional<QString>& locationType)
+{
+    const YearAtAGlance glance = yearAtAGlance(ctx.module(), awardYear, locationType);
     // Tab-separated with a header, a line per location type and milestone,
     // so that it pipes into other tools.
     ctx.out << "LocationType\tDescription\tYears\tEmployees\tChosen\tEntered\tReceived\tSent\tOpen\n";
@@ -42,7 +48,6 @@ int cmdStatus(CliContext& ctx, const QStringList& args)
                     << '\t' << c.chosen << '\t' << c.entered << '\t' << c.received << '\t' << c.sent << '\t'
                     << c.open() << '\n';
         }
-    return 0;
 }
 
 int cmdExplain(CliContext& ctx, const QStringList& args)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <memory>
+#include <optional>
 
 namespace orvanta {
 
@@ -60,6 +61,13 @@ int cmdPrint(CliContext& ctx, const QStringList& args);
 int cmdBackups(CliContext& ctx, const QStringList& args);
 int cmdRestore(CliContext& ctx, const QStringList& args);
 int cmdStatus(CliContext& ctx, const QStringList& args);
+int cmdDemo(CliContext& ctx, const QStringList& args);
+
+// Stores FIELD=VALUE assignments into the settings record, every value
+// checked before anything is stored.
+void storeSettings(CliContext& ctx, const QStringList& assignments);
+// The year at a glance as a tab-separated table with a header.
+void printGlance(CliContext& ctx, int awardYear, const std::optional<QString>& locationType);
 int cmdExplain(CliContext& ctx, const QStringList& args);
 
 }  // namespace orvanta

@@ -2,6 +2,8 @@
 
 #include "common/error.h"
 
+#include <QDir>
+
 namespace orvanta {
 
 QString upperAscii(const QString& text)
@@ -94,6 +96,13 @@ void TDataModule2::LoadDefaults()
         DefaultAdministrativeCode = s.text(u"AdministrativeCode");
     if (!s.isNull(u"CustomerCode"))
         DefaultCustomerCode = s.text(u"CustomerCode");
+}
+
+QString TDataModule2::settingsFilePath(const QString& text) const
+{
+    if (text.isEmpty() || QDir::isAbsolutePath(text))
+        return text;
+    return QDir::cleanPath(QDir(MasterDatabase.directory()).filePath(text));
 }
 
 bool TDataModule2::Password()

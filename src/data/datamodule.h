@@ -29,6 +29,12 @@ public:
     // Reloads the four default values from the settings record.
     void LoadDefaults();
 
+    // A file named in the settings (EmpFileName, AwardFileName, MailExport):
+    // a relative name is found in the database's folder, so that a database
+    // folder moved or copied with its files keeps working; empty when the
+    // field is blank.
+    QString settingsFilePath(const QString& text) const;
+
     // The engine's password callback. The database has no table passwords, so
     // there is none to hand over: answers "don't retry", and an unreadable or
     // encrypted file fails the open.

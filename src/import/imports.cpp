@@ -60,12 +60,12 @@ int settingsInteger(const Record& settings, const char* field)
     return int(settings.value(name).toLongLong());
 }
 
-QString settingsFileName(const Record& settings, const char* field)
+QString settingsFileName(const TDataModule2& dm, const Record& settings, const char* field)
 {
     const QString name = QString::fromLatin1(field);
     if (settings.isNull(name))
         throw Error(toStd(QStringLiteral("The settings field %1 is blank: there is no file to import").arg(name)));
-    return settings.text(name);
+    return dm.settingsFilePath(settings.text(name));
 }
 
 FieldPos settingsPos(const Record& settings, const FieldPosNames& names)
@@ -593,7 +593,7 @@ long long EmployeeImport::run(RequestProgress* progressSink)
     for (std::size_t i = 0; i < kEmployeeFieldCount; ++i)
         layout.pos[i] = settingsPos(s, kEmployeeFields[i].settings);
     const int skip = settingsInteger(s, "EmpLines");
-    const QString fileName = settingsFileName(s, "EmpFileName");
+    const QString fileName = settingsFileName(dm_, s, "EmpFileName");
     this->fileName = fileName;
     const QString defaultLocation = s.text(u"DefaultLocation");
 
@@ -764,7 +764,7 @@ ImportPreview EmployeeImport::preview(int examples, RequestProgress* progressSin
         layout.pos[i] = settingsPos(s, kEmployeeFields[i].settings);
     const int skip = settingsInteger(s, "EmpLines");
     ImportPreview p;
-    p.fileName = settingsFileName(s, "EmpFileName");
+    p.fileName = settingsFileName(dm_, s, "EmpFileName");
     ImportFileReader reader = openImportFile(p.fileName);
     reader.SkipLines(skip);
 
@@ -862,7 +862,7 @@ long long AwardImport::run(RequestProgress* progressSink)
     const Record& s = currentSettings(dm_);
     const AwardLayout layout{settingsPos(s, kAwardCodePosNames), settingsPos(s, kAwardDescPosNames)};
     const int skip = settingsInteger(s, "AwardsLines");
-    const QString fileName = settingsFileName(s, "AwardFileName");
+    const QString fileName = settingsFileName(dm_, s, "AwardFileName");
     this->fileName = fileName;
 
     ImportFileReader reader = openImportFile(fileName);

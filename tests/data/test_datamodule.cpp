@@ -3,6 +3,7 @@
 #include "support/qtprint.h"
 #include "support/tempdb.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace orvanta;
@@ -139,6 +140,18 @@ TEST_F(DataModuleTest, LocationFilterEmptyShowsAll)
     EXPECT_EQ(dm->LocationTable.recordCount(), 2);
     dm->setLocationFilter(QStringLiteral("B"));
     EXPECT_EQ(visible(dm->LocationTable, u"Description"), QStringList{"Hospital"});
+}
+
+// A database folder moved or copied with its files keeps working: relative
+// file names of the settings are found in the database's folder, not in the
+// folder the program was started from.
+TEST_F(DataModuleTest, RelativeSettingsFilesAreFoundBesideTheDatabase)
+{
+    const QString folder = dm->MasterDatabase.directory();
+    EXPECT_EQ(dm->settingsFilePath("employees.txt"), QDir(folder).filePath("employees.txt"));
+    EXPECT_EQ(dm->settingsFilePath("in/sub/../awards.txt"), QDir(folder).filePath("in/awards.txt"));
+    EXPECT_EQ(dm->settingsFilePath("/data/emp.txt"), QString("/data/emp.txt"));
+    EXPECT_EQ(dm->settingsFilePath(QString()), QString());
 }
 
 TEST_F(DataModuleTest, NewRowsTakeTheDefaultsOfTheLastLoad)
