@@ -20,7 +20,7 @@ namespace {
 
 const QColor kOpen(255, 229, 160);      // awards still to send
 const QColor kDone(214, 239, 214);      // every award sent
-const int kTotalColumn = 9;
+const int kTotalColumn = 8;   // after the eight milestones
 
 QString cellText(const MilestoneCounts& c)
 {

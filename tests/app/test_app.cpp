@@ -235,6 +235,9 @@ TEST(MainScreen, YearAtAGlanceFillsTheWindowAndListsTheEmployeesBehindACount)
     const int twentyFive = 4;   // 5, 10, 15, 20, 25
     EXPECT_EQ(glance->Table->item(0, twentyFive)->text(), QString("2\n1 open"));
     EXPECT_EQ(glance->Table->item(0, 0)->text(), QString("–"));
+    ASSERT_EQ(glance->Table->columnCount(), 9);   // eight milestones and the total
+    EXPECT_EQ(glance->Table->horizontalHeaderItem(8)->text(), QString("Total"));
+    EXPECT_EQ(glance->Table->item(0, 8)->text(), QString("2\n1 open"));
     EXPECT_NE(glance->Table->item(0, twentyFive)->background().color(), glance->Table->item(0, 0)->background().color());
     EXPECT_TRUE(glance->Caption->text().startsWith("1 awards of 2026 still to send")) << glance->Caption->text().toStdString();
 
