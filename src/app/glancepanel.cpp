@@ -75,6 +75,7 @@ TGlancePanel::TGlancePanel(TDataModule2& dm, QWidget* parent) : QWidget(parent),
     Table->setColumnCount(int(headers.size()));
     Table->setHorizontalHeaderLabels(headers);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Table->horizontalHeader()->setSectionResizeMode(kTotalColumn, QHeaderView::ResizeToContents);
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(Table, &QTableWidget::cellActivated, this, [this](int r, int c) { showEmployees(r, c); });
     connect(Table, &QTableWidget::cellClicked, this, [this](int r, int c) { showEmployees(r, c); });

@@ -7,7 +7,9 @@
 #include "awards/reportprint.h"
 #include "cli/clicontext.h"
 #include "common/error.h"
+#include "data/convert.h"
 #include "data/database.h"
+#include "data/localsql.h"
 #include "data/datamodule.h"
 #include "data/query.h"
 #include "import/imports.h"
@@ -131,6 +133,25 @@ int cmdDemo(CliContext& ctx, const QStringList& args)
     }
 
     const int year = QDate::currentDate().year();
+    // Some of this year's awards under way, as an office has them in the
+    // course of a year: those for 40 years chosen, entered, received and
+    // sent; those for 35 and 30 years chosen and entered.
+    {
+        const QString entered = quotedText(formatAppDate(QDate(year, 1, 15)));
+        const struct {
+            int years;
+            const char* code;
+            bool done;
+        } progress[] = {{40, "TRV40", true}, {35, "PRT35", false}, {30, "CHR30", false}};
+        for (const auto& p : progress)
+            dm.MasterDatabase.execute(
+                QStringLiteral("Update \"EmpAward.db\" Set AwardCode = \"%1\", DateEntered = %2%3 "
+                               "where EmployeeID IN (Select EmployeeID from \"Employee.db\" E where "
+                               "Extract(YEAR FROM E.AnvDate) = %4)")
+                    .arg(QLatin1String(p.code), entered,
+                         p.done ? QStringLiteral(", AwardRec = \"yes\", AwardSent = \"yes\"") : QString())
+                    .arg(year - p.years));
+    }
     std::vector<std::pair<QString, QString>> types;
     {
         Query q(dm.MasterDatabase);
