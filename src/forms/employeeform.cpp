@@ -154,6 +154,13 @@ TEmployeeForm::TEmployeeForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, 
     award->addWidget(DBEdit11, 1, 3);
     award->addWidget(label(QStringLiteral("Award Sent:"), DBEdit12, GroupBox2), 2, 0);
     award->addWidget(DBEdit12, 2, 1);
+    // Whether the employee is listed for an award period, and why not. Kept
+    // out of the form's keyboard order (Alt+W reaches it).
+    ExplainB = makeButton(QStringLiteral("&Why (not) listed?"), QStringLiteral("ExplainB"),
+                          QStyle::SP_MessageBoxQuestion);
+    ExplainB->setToolTip(QStringLiteral("Is this employee listed for an award period, and if not, why not?"));
+    ExplainB->setFocusPolicy(Qt::ClickFocus);
+    award->addWidget(ExplainB, 2, 2, 1, 2, Qt::AlignLeft);
     award->addWidget(label(QStringLiteral("Comments:"), DBMemo1, GroupBox2), 0, 4, Qt::AlignTop);
     award->addWidget(DBMemo1, 0, 5, 3, 1);
     DBMemo1->setFixedHeight(3 * boxHeight + 6);
@@ -174,11 +181,6 @@ TEmployeeForm::TEmployeeForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, 
     SaveB = makeButton(QStringLiteral("Save"), QStringLiteral("SaveB"), QStyle::SP_DialogSaveButton);
     BitBtn2 = makeButton(QStringLiteral("Delete"), QStringLiteral("BitBtn2"), QStyle::SP_TrashIcon);
     CloseB = makeButton(QStringLiteral("Close"), QStringLiteral("CloseB"), QStyle::SP_DialogCloseButton);
-    // A small button, so that the form keeps its size: "?" with its question as the tool tip.
-    ExplainB = makeButton(QStringLiteral("?"), QStringLiteral("ExplainB"));
-    ExplainB->setToolTip(QStringLiteral("Why is (or isn't) this employee listed for an award period?"));
-    ExplainB->setAccessibleName(QStringLiteral("Why?"));
-    ExplainB->setFixedWidth(ExplainB->fontMetrics().horizontalAdvance(QStringLiteral("??")) + 16);
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(6);
     bottom->addWidget(CheckBox1);
@@ -186,7 +188,7 @@ TEmployeeForm::TEmployeeForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, 
     bottom->addWidget(label(QStringLiteral("Employee Name:"), Edit1, this));
     bottom->addWidget(Edit1, 1);
     bottom->addSpacing(12);
-    for (QPushButton* b : {ExplainB, BitBtn1, SaveB, BitBtn2, CloseB})
+    for (QPushButton* b : {BitBtn1, SaveB, BitBtn2, CloseB})
         bottom->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
@@ -219,7 +221,7 @@ TEmployeeForm::TEmployeeForm(TDataModule2& dm, QWidget* parent) : TDataForm(dm, 
     const QList<QWidget*> order = {DBGrid1,  DBEdit1,  DBEdit2,  DBEdit3,  DBEdit4,  DBEdit5,
                                    DBEdit6,  DBEdit7,  DBEdit8,  DBEdit9,  DBEdit13, DBEdit10,
                                    DBEdit11, DBEdit12, DBMemo1,  DBLookupComboBox1, CheckBox1, Edit1,
-                                   ExplainB, BitBtn1,  SaveB,    BitBtn2,  CloseB};
+                                   BitBtn1,  SaveB,    BitBtn2,  CloseB};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     setClientSize(QSize(696, 480));
