@@ -11,6 +11,7 @@
 #include "forms/explainform.h"
 #include "import/imports.h"
 #include "app/startup.h"
+#include "data/database.h"
 #include "data/datamodule.h"
 #include "forms/availawards.h"
 #include "forms/billingform.h"
@@ -127,6 +128,14 @@ int main(int argc, char** argv)
     // Employee Data shows it before anything is written; and the restore
     // list, and the explanation of an employee.
     try {
+        // As if the stored data were older than the file: a few employees
+        // renamed or moved, a few not there yet, a department missing.
+        Database& db = w->DataModule2->MasterDatabase;
+        db.executeNative(QStringLiteral("UPDATE Employee SET Name = 'Former Name ' || rowid WHERE rowid % 37 = 3"));
+        db.executeNative(QStringLiteral("UPDATE Employee SET LocationCode = 'ACCT', SupervisorMail = 'MS 100' "
+                                        "WHERE rowid % 53 = 9"));
+        db.executeNative(QStringLiteral("DELETE FROM Employee WHERE rowid % 61 = 11"));
+        db.executeNative(QStringLiteral("DELETE FROM Depart WHERE LocationCode = 'DENT'"));
         TImportPreviewForm preview(EmployeeImport(*w->DataModule2).preview(20), main);
         shoot(&preview, QStringLiteral("import-preview"));
     } catch (const std::exception& e) {
