@@ -13,13 +13,6 @@ namespace orvanta {
 
 namespace {
 
-QString requiredYear(const CliArgs& a, const QString& command)
-{
-    if (!a.has(QStringLiteral("--year")))
-        throw UsageError{QStringLiteral("%1 needs --year YEAR").arg(command)};
-    return a.value(QStringLiteral("--year"));
-}
-
 void noPositional(const CliArgs& a, const QString& command)
 {
     if (!a.positional().isEmpty())
@@ -34,20 +27,7 @@ int cmdMerge(CliContext& ctx, const QStringList& args)
                            QStringLiteral("--sort")},
                     {QStringLiteral("--utf8")});
     noPositional(a, QStringLiteral("merge"));
-    AwardPeriod period;
-    period.awardYearText = requiredYear(a, QStringLiteral("merge"));
-    // The month as typed into the month box: a text outside the list fails
-    // when the statement runs, as it does in the dialog.
-    period.monthText = a.value(QStringLiteral("--month"), QStringLiteral("Whole Year"));
-    if (a.has(QStringLiteral("--location")))
-        period.locationType = a.value(QStringLiteral("--location"));
-    const QString sort = a.value(QStringLiteral("--sort"), QStringLiteral("name"));
-    if (sort == u"name")
-        period.sort = SortChoice::Name;
-    else if (sort == u"years")
-        period.sort = SortChoice::YearsOfService;
-    else
-        throw UsageError{QStringLiteral("--sort takes name or years, not '%1'").arg(sort)};
+    const AwardPeriod period = periodOptions(a, QStringLiteral("merge"));
 
     // The location type is checked before the database is opened, as the
     // dialog checks it before anything else.

@@ -12,6 +12,32 @@
 
 namespace orvanta {
 
+QString requiredYear(const CliArgs& a, const QString& command)
+{
+    if (!a.has(QStringLiteral("--year")))
+        throw UsageError{QStringLiteral("%1 needs --year YEAR").arg(command)};
+    return a.value(QStringLiteral("--year"));
+}
+
+AwardPeriod periodOptions(const CliArgs& a, const QString& command)
+{
+    AwardPeriod period;
+    period.awardYearText = requiredYear(a, command);
+    // The month as typed into the month box; a text outside the list is
+    // refused by the request, as it is in the dialog.
+    period.monthText = a.value(QStringLiteral("--month"), QStringLiteral("Whole Year"));
+    if (a.has(QStringLiteral("--location")))
+        period.locationType = a.value(QStringLiteral("--location"));
+    const QString sort = a.value(QStringLiteral("--sort"), QStringLiteral("name"));
+    if (sort == u"name")
+        period.sort = SortChoice::Name;
+    else if (sort == u"years")
+        period.sort = SortChoice::YearsOfService;
+    else
+        throw UsageError{QStringLiteral("--sort takes name or years, not '%1'").arg(sort)};
+    return period;
+}
+
 int cmdInit(CliContext& ctx, const QStringList& args)
 {
     if (!args.isEmpty())

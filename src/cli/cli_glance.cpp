@@ -8,24 +8,13 @@
 
 namespace orvanta {
 
-namespace {
-
-QString requiredYearOf(const CliArgs& a, const QString& command)
-{
-    if (!a.has(QStringLiteral("--year")))
-        throw UsageError{QStringLiteral("%1 needs --year").arg(command)};
-    return a.value(QStringLiteral("--year"));
-}
-
-}  // namespace
-
 int cmdStatus(CliContext& ctx, const QStringList& args)
 {
     const CliArgs a(args, {QStringLiteral("--year"), QStringLiteral("--location")}, {});
     if (!a.positional().isEmpty())
         throw UsageError{QStringLiteral("status takes no argument '%1'").arg(a.positional().first())};
     AwardPeriod period;
-    period.awardYearText = requiredYearOf(a, QStringLiteral("status"));
+    period.awardYearText = requiredYear(a, QStringLiteral("status"));
     const int awardYear = period.awardYear();
     std::optional<QString> location;
     if (a.has(QStringLiteral("--location")))
@@ -57,7 +46,7 @@ int cmdExplain(CliContext& ctx, const QStringList& args)
     if (a.positional().size() != 1)
         throw UsageError{QStringLiteral("explain needs one EMPLOYEEID")};
     AwardPeriod period;
-    period.awardYearText = requiredYearOf(a, QStringLiteral("explain"));
+    period.awardYearText = requiredYear(a, QStringLiteral("explain"));
     period.monthText = a.value(QStringLiteral("--month"), QStringLiteral("Whole Year"));
     if (a.has(QStringLiteral("--location")))
         period.locationType = a.value(QStringLiteral("--location"));

@@ -29,25 +29,9 @@ int cmdPrint(CliContext& ctx, const QStringList& argsIn)
                     {});
     if (!a.positional().isEmpty())
         throw UsageError{QStringLiteral("print takes no argument '%1'").arg(a.positional().first())};
-    if (!a.has(QStringLiteral("--year")))
-        throw UsageError{QStringLiteral("print needs --year YEAR")};
     if (!a.has(QStringLiteral("--pdf")) || a.value(QStringLiteral("--pdf")).isEmpty())
         throw UsageError{QStringLiteral("print needs --pdf FILE")};
-
-    AwardPeriod period;
-    period.awardYearText = a.value(QStringLiteral("--year"));
-    // The month as typed into the month box: a text outside the list fails
-    // when the statement runs, as it does in the dialog.
-    period.monthText = a.value(QStringLiteral("--month"), QStringLiteral("Whole Year"));
-    const QString sort = a.value(QStringLiteral("--sort"), QStringLiteral("name"));
-    if (sort == u"name")
-        period.sort = SortChoice::Name;
-    else if (sort == u"years")
-        period.sort = SortChoice::YearsOfService;
-    else
-        throw UsageError{QStringLiteral("--sort takes name or years, not '%1'").arg(sort)};
-    if (a.has(QStringLiteral("--location")))
-        period.locationType = a.value(QStringLiteral("--location"));
+    AwardPeriod period = periodOptions(a, QStringLiteral("print"));
     // Checked before the database is opened, as the dialog checks it first.
     requireLocationChosen(period, PeriodDialog::AwardList);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "awards/period.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -48,6 +50,13 @@ private:
     QList<std::pair<QString, QString>> values_;
     QStringList flags_;
 };
+
+// The award period of a command's options: --year (required: "COMMAND
+// needs --year YEAR"), --month (the month box's text; "Whole Year" when
+// missing), --location and --sort name|years.
+AwardPeriod periodOptions(const CliArgs& a, const QString& command);
+// The value of --year, required.
+QString requiredYear(const CliArgs& a, const QString& command);
 
 // The commands; each returns the exit status.
 int cmdInit(CliContext& ctx, const QStringList& args);

@@ -73,18 +73,9 @@ TAvailAwards::TAvailAwards(TDataModule2& dm, QWidget* parent) : TDataForm(dm, Bo
 
 void TAvailAwards::SaveButtonClick()
 {
-    guarded(this, [this] {
-        InvalidData check(QStringLiteral("Award"));
-        check.requireText(DBEdit1->text(), QStringLiteral("Award Code Missing"));
-        check.requireText(DBEdit2->text(), QStringLiteral("Award Description Missing"));
-        Table& t = dm_.AwardTable;
-        if (t.state() == Table::State::Browse)
-            t.edit();
-        if (check.valid())
-            t.post();
-        else
-            check.show(this);
-    });
+    saveRecord(dm_.AwardTable, QStringLiteral("Award"),
+               {{DBEdit1->text(), QStringLiteral("Award Code Missing")},
+                {DBEdit2->text(), QStringLiteral("Award Description Missing")}});
 }
 
 void TAvailAwards::InsertButtonClick()
@@ -94,13 +85,7 @@ void TAvailAwards::InsertButtonClick()
 
 void TAvailAwards::DeleteButtonClick()
 {
-    guarded(this, [this] {
-        Table& t = dm_.AwardTable;
-        if (t.state() != Table::State::Insert && !t.isEmpty()
-            && !confirmDelete(this, QStringLiteral("Are you sure you want to delete this award?")))
-            return;
-        t.remove();
-    });
+    deleteRecord(dm_.AwardTable, QStringLiteral("Are you sure you want to delete this award?"));
 }
 
 void TAvailAwards::CloseButtonClick()

@@ -1,5 +1,7 @@
 #include "forms/dataform.h"
 
+#include "data/table.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
@@ -76,6 +78,31 @@ QPushButton* TDataForm::makeButton(const QString& caption, const QString& name, 
     if (standardIcon >= 0)
         b->setIcon(style()->standardIcon(QStyle::StandardPixmap(standardIcon), nullptr, b));
     return b;
+}
+
+void TDataForm::saveRecord(Table& table, const QString& kind,
+                           std::initializer_list<std::pair<QString, QString>> required)
+{
+    guarded(this, [&] {
+        InvalidData check(kind);
+        for (const auto& [text, missingLine] : required)
+            check.requireText(text, missingLine);
+        if (table.state() == Table::State::Browse)
+            table.edit();
+        if (check.valid())
+            table.post();
+        else
+            check.show(this);
+    });
+}
+
+void TDataForm::deleteRecord(Table& table, const QString& question)
+{
+    guarded(this, [&] {
+        if (table.state() != Table::State::Insert && !table.isEmpty() && !confirmDelete(this, question))
+            return;
+        table.remove();
+    });
 }
 
 // ---------------------------------------------------------------- InvalidData

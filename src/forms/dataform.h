@@ -5,12 +5,15 @@
 
 #include <QDialog>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 class QPushButton;
 
 namespace orvanta {
 
 class TDataModule2;
+class Table;
 
 // What the maintenance forms share: a modal dialog over the shared data
 // module, created once and hidden, never destroyed, so that its controls keep
@@ -50,6 +53,15 @@ protected:
 
     // A push button with a standard icon, as the forms' button rows have.
     QPushButton* makeButton(const QString& caption, const QString& name, int standardIcon = -1);
+
+    // The Save button of a reference form: each box of `required` (its text,
+    // and the line naming it when empty) is checked, and the record is stored
+    // only when none is empty; otherwise "Invalid Data" lists every empty one
+    // and the record stays in editing. `kind` names the record ("Award").
+    void saveRecord(Table& table, const QString& kind, std::initializer_list<std::pair<QString, QString>> required);
+    // The Delete button: asks `question` first (No keeps the record), but for
+    // a new record not yet stored, which is dropped without one.
+    void deleteRecord(Table& table, const QString& question);
 
     TDataModule2& dm_;
 

@@ -135,18 +135,9 @@ void TDepartments::FormActivate()
 
 void TDepartments::SaveButtonClick()
 {
-    guarded(this, [this] {
-        InvalidData check(QStringLiteral("Department"));
-        check.requireText(DBEdit1->text(), QStringLiteral("Department Location Code Missing"));
-        check.requireText(DBEdit2->text(), QStringLiteral("Department Description Missing"));
-        Table& t = dm_.DepartmentTable;
-        if (t.state() == Table::State::Browse)
-            t.edit();
-        if (check.valid())
-            t.post();
-        else
-            check.show(this);
-    });
+    saveRecord(dm_.DepartmentTable, QStringLiteral("Department"),
+               {{DBEdit1->text(), QStringLiteral("Department Location Code Missing")},
+                {DBEdit2->text(), QStringLiteral("Department Description Missing")}});
 }
 
 void TDepartments::InsertButtonClick()
@@ -156,13 +147,7 @@ void TDepartments::InsertButtonClick()
 
 void TDepartments::DeleteButtonClick()
 {
-    guarded(this, [this] {
-        Table& t = dm_.DepartmentTable;
-        if (t.state() != Table::State::Insert && !t.isEmpty()
-            && !confirmDelete(this, QStringLiteral("Are you sure you want to delete this department?")))
-            return;
-        t.remove();
-    });
+    deleteRecord(dm_.DepartmentTable, QStringLiteral("Are you sure you want to delete this department?"));
 }
 
 void TDepartments::CloseButtonClick()

@@ -90,18 +90,9 @@ void TLocation::FormActivate()
 
 void TLocation::SaveButtonClick()
 {
-    guarded(this, [this] {
-        InvalidData check(QStringLiteral("Location"));
-        check.requireText(DBEdit1->text(), QStringLiteral("Location Code Missing"));
-        check.requireText(DBEdit2->text(), QStringLiteral("Location Description Missing"));
-        Table& t = dm_.LocationTable;
-        if (t.state() == Table::State::Browse)
-            t.edit();
-        if (check.valid())
-            t.post();
-        else
-            check.show(this);
-    });
+    saveRecord(dm_.LocationTable, QStringLiteral("Location"),
+               {{DBEdit1->text(), QStringLiteral("Location Code Missing")},
+                {DBEdit2->text(), QStringLiteral("Location Description Missing")}});
 }
 
 void TLocation::InsertButtonClick()
@@ -111,14 +102,7 @@ void TLocation::InsertButtonClick()
 
 void TLocation::DeleteButtonClick()
 {
-    guarded(this, [this] {
-        Table& t = dm_.LocationTable;
-        // An unsaved new location type is dropped without a question.
-        if (t.state() != Table::State::Insert && !t.isEmpty()
-            && !confirmDelete(this, QStringLiteral("Are you sure you want to delete this location type?")))
-            return;
-        t.remove();
-    });
+    deleteRecord(dm_.LocationTable, QStringLiteral("Are you sure you want to delete this location type?"));
 }
 
 void TLocation::CloseButtonClick()

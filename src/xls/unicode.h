@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/utf8.h"
+
 // Text of the workbook: UTF-8 in memory, and in the file the two forms of a
 // BIFF8 string: one byte a character (the characters U+0000 to U+00FF, the
 // option byte 0) or 16-bit UTF-16 code units (the option byte 1), which hold
@@ -28,36 +30,11 @@ inline bool IsAscii(const char* p, size_t n)
     return true;
 }
 
-// Decodes one character of UTF-8 at p (before end) and moves p past it. A
-// broken sequence (a stray byte, a cut or overlong form, a surrogate, a value
-// past U+10FFFF) is one U+FFFD for its first byte.
+// Decodes one character of UTF-8 at p (before end) and moves p past it; a
+// broken sequence is one U+FFFD for its first byte (common/utf8.h).
 inline char32_t NextUtf8(const unsigned char*& p, const unsigned char* end)
 {
-    const unsigned char c = *p++;
-    if (c < 0x80)
-        return c;
-    int extra = 0;
-    char32_t cp = 0, min = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        extra = 1, cp = c & 0x1F, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        extra = 2, cp = c & 0x0F, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        extra = 3, cp = c & 0x07, min = 0x10000;
-    } else {
-        return 0xFFFD;
-    }
-    if (end - p < extra)
-        return 0xFFFD;
-    for (int i = 0; i < extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0xFFFD;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0xFFFD;
-    p += extra;
-    return cp;
+    return nextUtf8(p, end);
 }
 
 inline void AppendUtf8(char32_t c, std::string& out)
