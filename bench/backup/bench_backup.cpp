@@ -5,6 +5,7 @@
 // times the plain copy.
 
 #include "bench/support/benchutil.h"
+#include "bench/support/sqlitecheck.h"
 #include "common/error.h"
 #include "data/backups.h"
 #include "data/database.h"
@@ -28,13 +29,6 @@ namespace {
 int kEmployees = 100000;
 constexpr int kRuns = 5;
 
-void check(int rc, sqlite3* h)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(h));
-        std::exit(1);
-    }
-}
 
 void populate(Database& db)
 {

@@ -5,6 +5,7 @@
 // database file of its own. Prints both times and their ratio.
 
 #include "bench/support/benchutil.h"
+#include "bench/support/sqlitecheck.h"
 #include "data/database.h"
 #include "common/error.h"
 #include "data/schema.h"
@@ -69,13 +70,6 @@ double viaEngine(const QString& dir)
     return sw.seconds();
 }
 
-void check(int rc, sqlite3* h)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(h));
-        std::exit(1);
-    }
-}
 
 std::string isoDate(const QString& mdy)
 {

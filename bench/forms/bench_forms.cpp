@@ -21,6 +21,7 @@
 // Every figure is the best of several runs. Usage: bench_forms [EMPLOYEES]
 
 #include "bench/support/benchutil.h"
+#include "bench/support/sqlitecheck.h"
 #include "data/database.h"
 #include "data/datamodule.h"
 #include "forms/dbcontrols.h"
@@ -53,22 +54,7 @@ constexpr int kRuns = 7;
 constexpr int kScreenRows = 64;
 const char* const kSearch = "smith";
 
-void check(int rc, sqlite3* h)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(h));
-        std::exit(1);
-    }
-}
 
-struct Lcg {
-    unsigned long long s = 0x9E3779B97F4A7C15ULL;
-    unsigned next()
-    {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return unsigned(s >> 33);
-    }
-};
 
 // Names as an office has them: "Last, First", common last names often.
 const char* const kLast[] = {"Smith", "Johnson", "Williams", "Brown", "Jones", "Garcia", "Miller", "Davis",
@@ -124,7 +110,7 @@ void populate(const QString& dir)
     check(sqlite3_prepare_v2(h, "INSERT INTO Employee (EmployeeID, Name, SSN, Sex, AnvDate, LocationCode, CampusMail, "
                                 "Supervisor, SupervisorMail, EmpStreet, EmpCity, EmpState, EmpZip) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &s, nullptr), h);
-    Lcg r;
+    Lcg r(0x9E3779B97F4A7C15ULL);
     for (int i = 0; i < kEmployees; ++i) {
         char date[11];
         std::snprintf(date, sizeof date, "%04u-%02u-%02u", 1960 + r.next() % 60, 1 + r.next() % 12, 1 + r.next() % 28);

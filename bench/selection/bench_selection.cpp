@@ -22,6 +22,7 @@
 #include "awards/mailmerge.h"
 #include "awards/period.h"
 #include "bench/support/benchutil.h"
+#include "bench/support/sqlitecheck.h"
 #include "data/datamodule.h"
 #include "common/error.h"
 
@@ -50,23 +51,7 @@ constexpr int kRuns = 15;
 constexpr int kAwardYear = 2010;
 constexpr int kMonth = 3;
 
-void check(int rc, sqlite3* h)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(h));
-        std::exit(1);
-    }
-}
 
-// A fixed pseudo-random sequence, so every run selects the same rows.
-struct Lcg {
-    unsigned long long s = 0x2545F4914F6CDD1DULL;
-    unsigned next()
-    {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return unsigned(s >> 33);
-    }
-};
 
 void populate(const QString& dir)
 {

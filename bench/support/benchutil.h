@@ -41,6 +41,17 @@ inline void resetPeakMemory()
     clear << "5";
 }
 
+// A fixed pseudo-random sequence, so that every run makes the same data.
+struct Lcg {
+    unsigned long long s;
+    explicit Lcg(unsigned long long seed = 0x2545F4914F6CDD1DULL) : s(seed) {}
+    unsigned next()
+    {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return unsigned(s >> 33);
+    }
+};
+
 // One buffered write of `size` bytes to a file of their own (create, write,
 // close): the baseline the file writers are measured against.
 inline double rawWrite(const char* path, const char* data, size_t size)
