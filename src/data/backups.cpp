@@ -223,6 +223,9 @@ BackupInfo Backups::restore(const QString& name)
             fail(QStringLiteral("Cannot restore %1: %2. The data is as it was; a backup of it is %3.")
                      .arg(path, why, before.name));
     }
+    // A copy taken by an earlier version of the program gets the fields
+    // added since, as the database itself would at its next open.
+    db_.migrateSchema();
     db_.allTablesChanged();
     return before;
 }

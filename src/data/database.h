@@ -87,12 +87,16 @@ public:
     // The message of a failed SQLite call, as the engine words it.
     static QString engineText(const class QSqlError& error);
 
+    // Brings the tables of an earlier version of the program up to this
+    // one (the fields added since); a database of this version is left as
+    // it is. Runs at open, and after a backup of an earlier version is put back.
+    void migrateSchema();
+
 private:
     void configure(const Options& options, bool isNew);
     void createSchema();
     int schemaVersion();
     void checkSchema();
-    void migrateSchema();
 
     QString connectionName_;
     QSqlDatabase db_;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace orvanta;
 using orvanta::test::TempDb;
@@ -116,6 +117,32 @@ TEST_F(BackupsTest, KeepsTheNewestTwentyReadableByTheOwnerOnly)
     // Restoring the oldest copy keeps it, though a new copy is taken first.
     backups.restore(kept.back().name);
     EXPECT_TRUE(QFile::exists(kept.back().path));
+}
+
+// A copy taken by an earlier version of the program lacks the fields added
+// since; put back, it is brought up to date as the database is at its open.
+TEST_F(BackupsTest, ACopyOfAnEarlierVersionIsBroughtUpToDate)
+{
+    Backups backups(dm->MasterDatabase);
+    const BackupInfo b = backups.take(QStringLiteral("employee-import"));
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(b.path).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "ALTER TABLE settings DROP COLUMN Utf8Export; PRAGMA user_version = 1", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    }
+    backups.restore(b.name);
+    Query q(dm->MasterDatabase);
+    q.add(QStringLiteral("Select Utf8Export from \"settings.db\""));
+    EXPECT_NO_THROW(q.open());
+    Query v(dm->MasterDatabase);
+    v.add(QStringLiteral("PRAGMA user_version"));
+    v.open();
+    EXPECT_EQ(v.value(0).toInt(), schema::kVersion);
+    EXPECT_EQ(dm->EmployeeTable.recordCount(), 5);
 }
 
 TEST_F(BackupsTest, AFileThatIsNoBackupIsRefusedAndChangesNothing)
