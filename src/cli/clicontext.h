@@ -61,5 +61,7 @@ int cmdBackups(CliContext& ctx, const QStringList& args);
 int cmdRestore(CliContext& ctx, const QStringList& args);
 int cmdStatus(CliContext& ctx, const QStringList& args);
 int cmdExplain(CliContext& ctx, const QStringList& args);
+int cmdDump(CliContext& ctx, const QStringList& args);
+int cmdLoad(CliContext& ctx, const QStringList& args);
 
 }  // namespace orvanta
