@@ -4,7 +4,9 @@
 
 namespace orvanta::csv {
 
-Reader::Reader(QByteArrayView bytes) : data_(bytes)
+Reader::Reader(QByteArrayView bytes)
+    : data_(bytes),
+      decoder_(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
 {
     if (data_.size() >= 3 && data_[0] == '\xEF' && data_[1] == '\xBB' && data_[2] == '\xBF')
         pos_ = 3;
@@ -92,7 +94,9 @@ bool Reader::next(Record& record)
             else if (!QByteArrayView(field).isValidUtf8())
                 record.error = QStringLiteral("field %1 is not UTF-8 text").arg(number);
         }
-        record.fields.push_back(QString::fromUtf8(field.data(), qsizetype(field.size())));
+        // Not QString::fromUtf8, which drops a byte-order mark at the start of
+        // the text: a field that begins with U+FEFF keeps it.
+        record.fields.push_back(decoder_.decode(QByteArrayView(field.data(), qsizetype(field.size()))));
         if (pos_ < data_.size() && data_[pos_] == ',') {
             ++pos_;
             continue;
@@ -108,7 +112,8 @@ void appendField(std::string& out, std::string_view utf8)
 {
     const bool quote = !utf8.empty()
                        && (utf8.find_first_of(",\"\r\n") != std::string_view::npos || utf8.front() == ' '
-                           || utf8.front() == '\t' || utf8.back() == ' ' || utf8.back() == '\t');
+                           || utf8.front() == '\t' || utf8.back() == ' ' || utf8.back() == '\t'
+                           || utf8.starts_with("\xEF\xBB\xBF"));
     if (!quote) {
         out.append(utf8);
         return;

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,13 +42,15 @@ private:
     void readField(Record& record, std::string& field);
 
     QByteArrayView data_;
+    QStringDecoder decoder_;
     qsizetype pos_ = 0;
     int line_ = 1;
 };
 
 // Appends one field in UTF-8, between quotes when it holds a comma, a quote,
 // a line break or leading or trailing white space (so that no program trims
-// it), else as it is.
+// it), or begins with a byte-order mark (which a reader would skip at the
+// start of a file), else as it is.
 void appendField(std::string& out, std::string_view utf8);
 
 // Appends a whole record: its fields separated by commas, then CR LF. A

@@ -96,7 +96,8 @@ void fillAwkward(TestDb& t)
     t.sql(QStringLiteral("INSERT INTO Depart VALUES ('D1', 'Accounting, North', 'Acc.', 'L1', 2, -1)"));
     t.sql(QStringLiteral("INSERT INTO Depart (LocationCode) VALUES ('D 2 ')"));
     t.sql(QStringLiteral("INSERT INTO Location VALUES ('L1', ?1, 0, 7)"), {QString::fromUtf8("Café \"Central\"")});
-    t.sql(QStringLiteral("INSERT INTO award VALUES ('PIN', 'Pin, 5 years'), ('007', NULL)"));
+    t.sql(QStringLiteral("INSERT INTO award VALUES ('PIN', 'Pin, 5 years'), ('007', NULL), ('BOM', ?1)"),
+          {QChar(0xFEFF) + QStringLiteral("begins with a byte-order mark")});
     t.sql(QStringLiteral("INSERT INTO billing (WorkLocCodeID, WorkLocCode, WorkLocCity, Label1) VALUES "
                          "(1, 'HQ', ?1, 'c/o \"Mail room\"'), (2, 'Branch', 'Basel', NULL), "
                          "(7, '-', NULL, 'after a gap')"),
