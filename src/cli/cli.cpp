@@ -78,9 +78,10 @@ const Command kCommands[] = {
      "                               checked first, and when any is rejected each is\n"
      "                               listed with its file, line and reason and nothing\n"
      "                               is loaded. A row whose key is stored replaces the\n"
-     "                               stored row's values of the file's fields; address\n"
-     "                               numbers (WorkLocCodeID) are kept. The database is\n"
-     "                               backed up first. --check only checks\n"},
+     "                               stored row's values of the file's fields, other\n"
+     "                               stored rows stay; address numbers (WorkLocCodeID)\n"
+     "                               are kept. The database is backed up first.\n"
+     "                               --check only checks\n"},
 };
 
 QString usage()

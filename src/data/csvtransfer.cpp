@@ -216,6 +216,14 @@ QString readHeader(TableFile& f, const csv::Record& header)
     }
     if (!t.key.isEmpty() && f.keyColumn < 0)
         problems << QStringLiteral("the header has no %1 column (the key of table %2)").arg(t.key, t.name);
+    // A spreadsheet set to another list separator writes one long column.
+    if (header.fields.size() == 1)
+        for (const char16_t separator : {u';', u'\t', u'|'})
+            if (header.fields[0].contains(QChar(separator))) {
+                problems << QStringLiteral("the fields are separated by '%1' instead of commas")
+                                .arg(separator == u'\t' ? QStringLiteral("tab") : QString(QChar(separator)));
+                break;
+            }
     if (problems.isEmpty())
         f.usable = true;
     return problems.join(QStringLiteral("; "));

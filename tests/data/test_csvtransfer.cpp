@@ -188,7 +188,7 @@ TEST(TableTransfer, EveryRejectedRowIsReportedWithItsFileLineAndReason)
     writeFile(dir.filePath("Depart.csv"), "LocationCode,WorkLocCodeID\r\nD1,abc\r\nD2, 12 \r\nD3,1.5\r\n");
     writeFile(dir.filePath("billing.csv"), "WorkLocCodeID,WorkLocCode\r\n0,Zero\r\n,Blank\r\n07,A\r\n7,B\r\n");
     writeFile(dir.filePath("award.csv"), "AwardCode,Bogus,awarddesc,\r\n");
-    writeFile(dir.filePath("Location.csv"), "Description\r\nCampus\r\n");
+    writeFile(dir.filePath("Location.csv"), "Description;LocationType\r\nCampus;A\r\n");
     writeFile(dir.filePath("settings.csv"), "EmpLines\r\n1\r\n2\r\n");
     writeFile(dir.filePath("EmpAward.csv"), "");
 
@@ -205,7 +205,8 @@ TEST(TableTransfer, EveryRejectedRowIsReportedWithItsFileLineAndReason)
         "EmpAward.csv, line 1: the file is empty; it needs at least the header row",
         "Depart.csv, line 2: WorkLocCodeID 'abc' is not a whole number",
         "Depart.csv, line 4: WorkLocCodeID '1.5' is not a whole number",
-        "Location.csv, line 1: the header has no LocationType column (the key of table Location)",
+        "Location.csv, line 1: 'Description;LocationType' is no field of table Location; the header has no "
+        "LocationType column (the key of table Location); the fields are separated by ';' instead of commas",
         "award.csv, line 1: 'Bogus' is no field of table award; column 4 has no name",
         "billing.csv, line 2: WorkLocCodeID 0 is not a number the address book uses (1 or more)",
         "billing.csv, line 3: no WorkLocCodeID (the key may not be blank)",
@@ -285,6 +286,22 @@ TEST(TableTransfer, LoadingIntoADatabaseWithDataReplacesRowsByKeyAfterABackup)
     EXPECT_EQ(backups.list().front().path, r.backup);
     backups.restore(backups.list().front().name);
     EXPECT_EQ(target.everything(), before);
+}
+
+TEST(TableTransfer, ADatabaseOpenForReadingIsDumpedButNotLoadedInto)
+{
+    TestDb source;
+    fillAwkward(source);
+    Database reader;
+    Database::Options options;
+    options.readOnly = true;
+    reader.open(source.dir.path(), options);
+    ASSERT_TRUE(reader.isReadOnly());
+    QTemporaryDir files;
+    EXPECT_EQ(dumpTables(reader, files.path()).files[0].rows, 4);
+    EXPECT_EQ(errorOf([&] { loadTables(reader, files.path()); }),
+              "The database " + reader.filePath().toStdString() + " is open for reading only; nothing was loaded");
+    EXPECT_TRUE(loadTables(reader, files.path(), true).rejected.empty());  // checking needs no writing
 }
 
 TEST(TableTransfer, FoldersThatCannotBeUsedAreNamed)
