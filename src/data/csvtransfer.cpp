@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvanta {
@@ -79,9 +79,14 @@ DumpResult dumpTables(Database& db, const QString& folder)
     Snapshot snapshot(db);
     std::vector<std::string> fields;
     std::string text;
+    // Every file is written whole before the first takes its old one's
+    // place, so that a full disk leaves the files of an earlier dump as they
+    // were rather than a mix of two dumps.
+    std::vector<std::unique_ptr<OutputFile>> outputs;
     for (const TableDef& t : schema::tables()) {
         DumpResult::File file{t.name, dir.absoluteFilePath(t.name + QStringLiteral(".csv")), 0};
-        OutputFile out(file.path, OutputFile::Mode::Replace);
+        outputs.push_back(std::make_unique<OutputFile>(file.path, OutputFile::Mode::Replace));
+        OutputFile& out = *outputs.back();
         QStringList columns;
         fields.clear();
         for (const FieldDef& f : t.fields) {
@@ -109,9 +114,11 @@ DumpResult dumpTables(Database& db, const QString& folder)
         }
         rows.reset();
         out.write(text);
-        out.close();
+        out.flush();
         result.files.push_back(file);
     }
+    for (const auto& out : outputs)
+        out->close();
     return result;
 }
 

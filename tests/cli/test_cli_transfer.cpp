@@ -104,6 +104,30 @@ TEST_F(CliTransferTest, ARejectedRowIsNamedOnStandardErrorAndNothingIsLoaded)
     EXPECT_EQ(everything(folder("b")), before);
 }
 
+// A dump that fails at one file (here: a folder in the way of billing.csv)
+// leaves the files of the earlier dump as they were; none of them is
+// replaced by a part of the new one.
+TEST_F(CliTransferTest, AFailedDumpLeavesTheEarlierDumpWhole)
+{
+    fillSource();
+    ASSERT_EQ(runCliOn(folder("a"), {"dump", folder("csv")}).status, 0);
+    QFile employees(folder("csv/Employee.csv"));
+    ASSERT_TRUE(employees.open(QIODevice::ReadOnly));
+    const QByteArray before = employees.readAll();
+    employees.close();
+    ASSERT_TRUE(QFile::remove(folder("csv/billing.csv")));
+    ASSERT_TRUE(QDir().mkdir(folder("csv/billing.csv")));
+
+    ASSERT_EQ(runCliOn(folder("a"), {"sql", R"(Update "Employee.db" set Name = "Changed")"}).status, 0);
+    const CliRun r = runCliOn(folder("a"), {"dump", folder("csv")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.startsWith("File access denied: " + folder("csv/billing.csv"))) << r.err.toStdString();
+    ASSERT_TRUE(employees.open(QIODevice::ReadOnly));
+    EXPECT_EQ(employees.readAll(), before);
+    // No temporary file is left: the six files and the folder.
+    EXPECT_EQ(QDir(folder("csv")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 7);
+}
+
 TEST_F(CliTransferTest, UsageErrors)
 {
     for (const QStringList& args : {QStringList{"dump"}, QStringList{"load"}, QStringList{"dump", "x", "y"},
