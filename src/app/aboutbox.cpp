@@ -26,7 +26,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     programIcon->setObjectName(QStringLiteral("ProgramIcon"));
     programIcon->setFixedSize(113, 113);
     programIcon->setScaledContents(true);
-    programIcon->setPixmap(medalPicture(113));
+    // Drawn for the screen's pixel density, so that it is sharp on a dense screen too.
+    const qreal density = devicePixelRatioF();
+    QPixmap medal = medalPicture(qRound(113 * density));
+    medal.setDevicePixelRatio(density);
+    programIcon->setPixmap(medal);
 
     ProductName = new QLabel(panel);
     ProductName->setObjectName(QStringLiteral("ProductName"));
@@ -65,6 +69,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 void TAboutBox::FormCreate()
 {
     setWindowTitle(QStringLiteral("Orvanta"));
+    setWindowIcon(orvanta::programIcon());
     ProductName->setText(QStringLiteral("Orvanta"));
     Version->setText(QStringLiteral("Version 2.1"));
 }

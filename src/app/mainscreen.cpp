@@ -60,7 +60,7 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainScreen"));
     setWindowTitle(QStringLiteral("Orvanta"));
-    setWindowIcon(QIcon(medalPicture(64)));
+    setWindowIcon(programIcon());
     resize(696, 480);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -179,13 +179,17 @@ int runProgram(int argc, char** argv)
     // program, whatever the platform's own date order is: every date shown or
     // read goes through formatAppDate and readAppDate of data/convert.h.
 
+    // Before the first window, which takes them along: the name, the icon,
+    // and the desktop entry installed as orvanta.desktop, by which desktops
+    // match the program's windows to its menu entry and icon.
+    QApplication::setApplicationName(QStringLiteral("Orvanta"));
+    QApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvanta"));
+
     TSplashForm splash;
     splash.show();
     splash.repaint();
     QApplication::processEvents();
-
-    QApplication::setApplicationName(QStringLiteral("Orvanta"));
-    QApplication::setWindowIcon(QIcon(medalPicture(64)));
 
     if (!Database::probeEngine()) {
         showMessage(nullptr, QStringLiteral("Access Denied: This Product Requires The Database Engine To Be Loaded"),

@@ -67,10 +67,27 @@ const Command kCommands[] = {
      "                               address export, which also needs both addresses)\n"},
     {"backups", cmdBackups,
      "  backups                      list the copies of the database taken before every\n"
-     "                               delete and import (the newest 20 are kept)\n"},
+     "                               delete, import, load and restore (the newest 20\n"
+     "                               are kept)\n"},
     {"restore", cmdRestore,
      "  restore NAME                 put a backup back (the current data is backed up\n"
      "                               first, so a restore can be undone)\n"},
+    {"dump", cmdDump,
+     "  dump DIR                     write every table as a CSV file named after it\n"
+     "                               (Employee.csv, ..., settings.csv: UTF-8, a header\n"
+     "                               row of field names, dates as 2001-05-14) into DIR,\n"
+     "                               replacing the files of an earlier dump\n"},
+    {"load", cmdLoad,
+     "  load DIR [--check]           read the table files of DIR (as dump writes them;\n"
+     "                               any of the seven, any subset of a table's fields\n"
+     "                               with its key) in one transaction: every row is\n"
+     "                               checked first, and when any is rejected each is\n"
+     "                               listed with its file, line and reason and nothing\n"
+     "                               is loaded. A row whose key is stored replaces the\n"
+     "                               stored row's values of the file's fields, other\n"
+     "                               stored rows stay; address numbers (WorkLocCodeID)\n"
+     "                               are kept. The database is backed up first.\n"
+     "                               --check only checks\n"},
 };
 
 QString usage()

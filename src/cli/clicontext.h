@@ -78,5 +78,7 @@ void storeSettings(CliContext& ctx, const QStringList& assignments);
 // The year at a glance as a tab-separated table with a header.
 void printGlance(CliContext& ctx, int awardYear, const std::optional<QString>& locationType);
 int cmdExplain(CliContext& ctx, const QStringList& args);
+int cmdDump(CliContext& ctx, const QStringList& args);
+int cmdLoad(CliContext& ctx, const QStringList& args);
 
 }  // namespace orvanta

@@ -49,6 +49,20 @@ QPixmap medalPicture(int size)
     return pm;
 }
 
+const QList<int>& programIconSizes()
+{
+    static const QList<int> sizes = {16, 22, 24, 32, 48, 64, 128, 256};
+    return sizes;
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : programIconSizes())
+        icon.addPixmap(medalPicture(size));
+    return icon;
+}
+
 QPixmap bannerPicture(int width, int height)
 {
     QPixmap pm(width, height);

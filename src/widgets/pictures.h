@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +13,14 @@ namespace orvanta {
 // and the banner of the about box.
 QPixmap medalPicture(int size);
 QPixmap bannerPicture(int width, int height);
+
+// The medal as the program's icon, drawn at each size a desktop asks for
+// (16 to 256 pixels) rather than scaled from one. The icon files installed
+// for the desktop's menus (share/icons) are these same pictures, written by
+// scripts/icons.
+QIcon programIcon();
+// The sizes programIcon() holds, smallest first.
+const QList<int>& programIconSizes();
 
 // A small moving picture in place of the platform's file-copy and delete-file
 // animations: a sheet flies from a folder to a folder, or into a bin. It moves

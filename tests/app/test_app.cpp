@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -380,6 +381,67 @@ TEST(MainScreen, EmployeeImportShowsItsPreviewFirstAndCancelWritesNothing)
     EXPECT_FALSE(form.Warning->isHidden());
     EXPECT_TRUE(form.CancelB->isDefault());
     EXPECT_TRUE(TImportPreviewForm::warningFor(p).startsWith("1 of 2 records are rejected"));
+}
+
+// The share of pixels whose colour differs by more than a little between two
+// pictures of one size (drawing may differ by a shade between Qt versions);
+// 1 when the sizes differ.
+double differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24
+                || std::abs(qBlue(p) - qBlue(q)) > 24 || std::abs(qAlpha(p) - qAlpha(q)) > 24)
+                ++differing;
+        }
+    return double(differing) / (x.width() * x.height());
+}
+
+bool showsMedal(const QIcon& icon, int size)
+{
+    return icon.pixmap(QSize(size, size)).toImage() == medalPicture(size).toImage();
+}
+
+TEST(ProgramIcon, TheMainWindowAndTheAboutBoxShowTheMedalAtEverySize)
+{
+    const QList<int>& sizes = programIconSizes();
+    ASSERT_EQ(sizes.front(), 16);
+    ASSERT_EQ(sizes.back(), 256);
+    for (const int size : sizes) {
+        EXPECT_TRUE(programIcon().availableSizes().contains(QSize(size, size))) << size;
+        EXPECT_TRUE(showsMedal(programIcon(), size)) << size;
+    }
+    TMainScreen w;
+    EXPECT_TRUE(showsMedal(w.windowIcon(), 16));
+    EXPECT_TRUE(showsMedal(w.windowIcon(), 256));
+
+    // Shown on its own too, not only through its parent's icon.
+    TAboutBox box;
+    EXPECT_TRUE(showsMedal(box.windowIcon(), 32));
+    const auto* picture = box.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().toImage(), medalPicture(113).toImage());
+}
+
+// share/icons holds the files the install puts into the desktop's icon
+// theme; scripts/icons writes them anew from the picture.
+TEST(ProgramIcon, TheInstalledIconFilesAreThePictureTheProgramDraws)
+{
+    const QDir folder(QStringLiteral(ORVANTA_ICON_DIR));
+    EXPECT_EQ(folder.entryList({QStringLiteral("orvanta-*.png")}, QDir::Files).size(), programIconSizes().size());
+    for (const int size : programIconSizes()) {
+        const QImage file(folder.filePath(QStringLiteral("orvanta-%1.png").arg(size)));
+        ASSERT_FALSE(file.isNull()) << "orvanta-" << size << ".png is missing; run scripts/icons";
+        EXPECT_LT(differingPixels(file, medalPicture(size).toImage()), 0.01)
+            << "orvanta-" << size << ".png is not the medal the program draws; run scripts/icons";
+    }
+    // The comparison tells pictures apart.
+    EXPECT_GT(differingPixels(medalPicture(64).toImage(), bannerPicture(64, 64).toImage()), 0.1);
 }
 
 TEST(AboutBox, NamesProductAndVersion)
