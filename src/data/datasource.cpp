@@ -16,6 +16,14 @@ void DataSource::setDataSet(Table* dataSet)
     dataSet_ = dataSet;
     if (!dataSet_)
         return;
+    connect(dataSet_, &Table::rowsAboutToBeInserted, this, [this](int first, int last) {
+        if (enabled_)
+            emit rowsAboutToBeInserted(first, last);
+    });
+    connect(dataSet_, &Table::rowsAboutToBeRemoved, this, [this](int first, int last) {
+        if (enabled_)
+            emit rowsAboutToBeRemoved(first, last);
+    });
     connect(dataSet_, &Table::rowsInserted, this, [this](int first, int last) {
         if (enabled_) {
             emit rowsInserted(first, last);

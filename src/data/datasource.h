@@ -25,7 +25,9 @@ public:
     void setEnabled(bool on);
 
 signals:
+    void rowsAboutToBeInserted(int first, int last);
     void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
     void rowsRemoved(int first, int last);
     void rowsChanged(int first, int last);
     void rowsReset();

@@ -266,11 +266,12 @@ void Table::enableControls()
 {
     if (controlsDisabled_ == 0 || --controlsDisabled_ > 0)
         return;
-    if (!active())
-        return;
+    // Followers read everything anew, also when the dataset was closed
+    // meanwhile (they then show no rows).
     emit stateChanged();
     emit rowsReset();
-    emit currentChanged();
+    if (active())
+        emit currentChanged();
 }
 
 QString Table::orderClause(bool sortResult) const
@@ -318,36 +319,38 @@ void Table::ensureLoaded()
 
 void Table::loadRows()
 {
+    adoptRows(readRows());
+}
+
+std::vector<qint64> Table::readRows() const
+{
     // A per-record callback needs each row's values; a condition runs in the
     // database and only the rowids come back.
     const bool callback = filtered_ && filter_ && !condition_;
     const SqlCondition c = rowCondition();
     QString sql = QStringLiteral("SELECT rowid") + (callback ? QStringLiteral(", ") + sql_.columns : QString())
                   + QStringLiteral(" FROM ") + quoted(def_->name);
-    // With a condition, the rows it keeps are sorted rather than found by
-    // walking the order's index: walking it looks each row up in the table
-    // to test the condition, one random read per row, which for a search
-    // over a large table (a name that contains a text) costs several times
-    // a scan of the table and a sort of what it keeps. A condition that an
-    // index serves (a key, a master link) still uses it.
     if (!c.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + c.where;
-    sql += orderClause(!c.where.isEmpty());
+    sql += orderClause();
 
     std::vector<qint64> ids;
-    {
-        StatementLease q = db_.run(sql, c.params);
-        Record rec(def_);
-        while (q->next()) {
-            if (callback) {
-                for (int i = 0; i < rec.values.size(); ++i)
-                    rec.values[i] = q->value(i + 1);
-                if (!filter_(rec))
-                    continue;
-            }
-            ids.push_back(q->value(0).toLongLong());
+    StatementLease q = db_.run(sql, c.params);
+    Record rec(def_);
+    while (q->next()) {
+        if (callback) {
+            for (int i = 0; i < rec.values.size(); ++i)
+                rec.values[i] = q->value(i + 1);
+            if (!filter_(rec))
+                continue;
         }
+        ids.push_back(q->value(0).toLongLong());
     }
+    return ids;
+}
+
+void Table::adoptRows(std::vector<qint64> ids)
+{
     const int oldIndex = cur_;
     rowids_ = std::move(ids);
     loaded_ = true;
@@ -821,16 +824,22 @@ void Table::post()
     db_.tableChanged(def_->name, this);
     if (!wasLoaded || !notifying())
         return;
-    loadRows();
-    const int now = indexOfRowid(curRowid_);
-    if (now < 0) {
-        emit rowsReset();            // the filter no longer shows it
-    } else if (was == State::Insert) {
+    // The rows as they are now, told apart from the rows the followers
+    // know: one more (the new record), the same (a record changed in its
+    // place), or anything else (a reset).
+    std::vector<qint64> ids = readRows();
+    const auto at = std::find(ids.begin(), ids.end(), curRowid_);
+    const int now = at == ids.end() ? -1 : int(at - ids.begin());
+    if (now >= 0 && was == State::Insert && ids.size() == rowids_.size() + 1) {
+        emit rowsAboutToBeInserted(now, now);
+        adoptRows(std::move(ids));
         emit rowsInserted(now, now);
-    } else if (now == oldIndex) {
+    } else if (now >= 0 && was == State::Edit && now == oldIndex && ids.size() == rowids_.size()) {
+        adoptRows(std::move(ids));
         emit rowsChanged(now, now);
     } else {
-        emit rowsReset();            // it moved in the order
+        adoptRows(std::move(ids));   // the filter no longer shows it, or it moved in the order
+        emit rowsReset();
     }
     emit currentChanged();
 }
@@ -864,14 +873,16 @@ void Table::remove()
             d->beforeMove();
     db_.run(sql_.remove, {rowids_[size_t(cur_)]});
     const int removed = cur_;
+    if (notifying())
+        emit rowsAboutToBeRemoved(removed, removed);
     rowids_.erase(rowids_.begin() + cur_);
     dropCache();
     setCurrentRow(std::min(cur_, int(rowids_.size()) - 1));
     eof_ = bof_ = rowids_.empty();
     bufferValid_ = false;
-    db_.tableChanged(def_->name, this);
     if (notifying())
         emit rowsRemoved(removed, removed);
+    db_.tableChanged(def_->name, this);
     afterMove();
 }
 

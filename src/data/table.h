@@ -170,7 +170,12 @@ public:
     Record rowAt(int index);
 
 signals:
+    // Insertions and removals are announced before the rows change (the
+    // "about to" signal, when the rows still are as they were) and after,
+    // as Qt's models need them.
+    void rowsAboutToBeInserted(int first, int last);
     void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
     void rowsRemoved(int first, int last);
     void rowsChanged(int first, int last);   // stored values of these rows changed
     void rowsReset();                        // any row may have changed, come or gone
@@ -181,7 +186,9 @@ signals:
 private:
     void requireActive() const;
     void ensureLoaded();
-    void loadRows();
+    void loadRows();                          // readRows, then adoptRows
+    std::vector<qint64> readRows() const;     // the rowids the dataset shows, in order
+    void adoptRows(std::vector<qint64> ids);  // makes them the rows; keeps the current record
     SqlCondition rowCondition() const;       // master link and filter condition
     Record fetch(qint64 rowid) const;
     const Record* cachedRow(int index);

@@ -28,7 +28,9 @@ DataSetModel::DataSetModel(DataSource* source, std::vector<GridColumn> columns, 
     for (const GridColumn& c : columns_)
         fieldIndex_.push_back(table_->fieldIndex(c.field));
     connect(source_, &DataSource::rowsReset, this, &DataSetModel::resetRows);
+    connect(source_, &DataSource::rowsAboutToBeInserted, this, &DataSetModel::rowsAboutToBeInsertedInto);
     connect(source_, &DataSource::rowsInserted, this, &DataSetModel::rowsInsertedInto);
+    connect(source_, &DataSource::rowsAboutToBeRemoved, this, &DataSetModel::rowsAboutToBeRemovedFrom);
     connect(source_, &DataSource::rowsRemoved, this, &DataSetModel::rowsRemovedFrom);
     connect(source_, &DataSource::rowsChanged, this, &DataSetModel::rowsChangedIn);
     connect(source_, &DataSource::stateChanged, this, &DataSetModel::stateChanged);
@@ -151,30 +153,63 @@ void DataSetModel::resetRows()
     emit currentRowChanged(lastCurrent_);
 }
 
+// The dataset announces an insertion or removal before its rows change and
+// again after: the view hears begin... while the rows are as they were and
+// end... once they are new, as Qt's model contract asks. A change announced
+// only afterwards (no "about to") is begun and ended at once.
+void DataSetModel::rowsAboutToBeInsertedInto(int first, int last)
+{
+    const int at = modelRow(first);
+    pending_ = {Pending::Insert, at, last - first + 1};
+    ++changing_;
+    beginInsertRows(QModelIndex(), at, at + pending_.count - 1);
+}
+
 void DataSetModel::rowsInsertedInto(int first, int last)
 {
-    const Changing changing(this);
-    const int n = last - first + 1;
-    const int at = modelRow(first);
-    beginInsertRows(QModelIndex(), at, at + n - 1);
+    const bool announced = pending_.kind == Pending::Insert;
+    const int n = announced ? pending_.count : last - first + 1;
+    const int at = announced ? pending_.at : modelRow(first);
+    if (!announced) {
+        ++changing_;
+        beginInsertRows(QModelIndex(), at, at + n - 1);
+    }
     count_ += n;
     if (newRow_ >= 0 && newRow_ >= at)
         newRow_ += n;
+    pending_ = {};
     endInsertRows();
+    --changing_;
 }
 
-void DataSetModel::rowsRemovedFrom(int first, int last)
+void DataSetModel::rowsAboutToBeRemovedFrom(int first, int last)
 {
     const int n = std::min(last - first + 1, count_);
     if (n <= 0)
         return;
-    const Changing changing(this);
     const int at = modelRow(first);
+    pending_ = {Pending::Remove, at, n};
+    ++changing_;
     beginRemoveRows(QModelIndex(), at, at + n - 1);
+}
+
+void DataSetModel::rowsRemovedFrom(int first, int last)
+{
+    const bool announced = pending_.kind == Pending::Remove;
+    const int n = announced ? pending_.count : std::min(last - first + 1, count_);
+    if (n <= 0)
+        return;
+    const int at = announced ? pending_.at : modelRow(first);
+    if (!announced) {
+        ++changing_;
+        beginRemoveRows(QModelIndex(), at, at + n - 1);
+    }
     count_ -= n;
     if (newRow_ > at)
         newRow_ = std::max(at, newRow_ - n);
+    pending_ = {};
     endRemoveRows();
+    --changing_;
 }
 
 void DataSetModel::rowsChangedIn(int first, int last)
@@ -192,6 +227,7 @@ void DataSetModel::stateChanged()
     const bool inserting = readable() && table_->state() == Table::State::Insert;
     if (inserting && newRow_ < 0) {
         const int at = newRowAtEnd_ ? count_ : std::clamp(table_->recNo(), 0, count_);
+        newRowAtEnd_ = false;   // placed; an Insert of the dataset's own comes at the current row
         beginInsertRows(QModelIndex(), at, at);
         newRow_ = at;
         endInsertRows();
@@ -203,7 +239,6 @@ void DataSetModel::stateChanged()
     } else {
         repaintRow(currentRow());
     }
-    newRowAtEnd_ = false;
 }
 
 void DataSetModel::currentMoved()
@@ -348,7 +383,12 @@ void DbGrid::appendRecord()
         if (beforeMove)
             beforeMove();
         model_->placeNextNewRowAtEnd();
-        t->append();
+        try {
+            t->append();
+        } catch (...) {
+            model_->placeNextNewRowAtEnd(false);   // no new record came: the next one is placed anew
+            throw;
+        }
     });
     showCurrent(model_->currentRow());
 }

@@ -57,7 +57,10 @@ public:
 
     // The next new record is placed at the end of the rows rather than at
     // the current row (it was appended).
-    void placeNextNewRowAtEnd() { newRowAtEnd_ = true; }
+    // The next new record (the dataset's next Insert state) shows at the
+    // end rather than at the current row: a grid's Append, which first
+    // stores the record being edited (a state change of its own).
+    void placeNextNewRowAtEnd(bool on = true) { newRowAtEnd_ = on; }
 
     // The model row of the dataset's current record (the new record in
     // insert state), -1 when there is none.
@@ -74,7 +77,9 @@ signals:
 
 private:
     void resetRows();
+    void rowsAboutToBeInsertedInto(int first, int last);
     void rowsInsertedInto(int first, int last);
+    void rowsAboutToBeRemovedFrom(int first, int last);
     void rowsRemovedFrom(int first, int last);
     void rowsChangedIn(int first, int last);
     void stateChanged();
@@ -91,6 +96,12 @@ private:
     QWidget* messageParent_ = nullptr;
 
     int count_ = 0;      // stored rows as last announced to the view
+    // An insertion or removal begun on the dataset's "about to" and not yet ended.
+    struct Pending {
+        enum Kind { None, Insert, Remove } kind = None;
+        int at = 0;
+        int count = 0;
+    } pending_;
     int newRow_ = -1;    // model row of the new record, -1 when not inserting
     int lastCurrent_ = -1;
     bool newRowAtEnd_ = false;

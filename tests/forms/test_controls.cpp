@@ -10,6 +10,7 @@
 #include "widgets/messages.h"
 
 #include <QHeaderView>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -267,6 +268,38 @@ TEST_F(ControlsTest, GridReadsRowsLazilyAndFollowsChangesRowByRow)
     EXPECT_EQ(m->rowCount(), 51);
 }
 
+// Qt's own checker of the model contract watches the grid's model while
+// records are inserted in the middle, stored, changed, moved in the order,
+// cancelled and deleted: begin... must come while the rows are as they were.
+TEST_F(ControlsTest, GridModelKeepsQtsModelContract)
+{
+    for (const char* code : {"A", "C", "E", "G"})
+        award(code, QStringLiteral("Award %1").arg(code));
+    dm.AwardTable.refresh();
+    DbGrid grid(&dm.AwardSource, {{"AwardCode", "Code", 60}, {"AwardDesc", "Description", 120}});
+    DataSetModel* m = grid.dataModel();
+    QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    dm.AwardTable.moveTo(1);
+    dm.AwardTable.insert();
+    dm.AwardTable.setValue(u"AwardCode", "B");
+    dm.AwardTable.post();                                  // into the middle
+    EXPECT_EQ(modelColumn(m, 0), (QStringList{"A", "B", "C", "E", "G"}));
+    dm.AwardTable.setValue(u"AwardDesc", "changed");
+    dm.AwardTable.post();                                  // in its place
+    dm.AwardTable.setValue(u"AwardCode", "Z");
+    dm.AwardTable.post();                                  // moved to the end
+    EXPECT_EQ(modelColumn(m, 0), (QStringList{"A", "C", "E", "G", "Z"}));
+    dm.AwardTable.append();
+    dm.AwardTable.cancel();
+    dm.AwardTable.moveTo(2);
+    dm.AwardTable.remove();                                // "E"
+    EXPECT_EQ(modelColumn(m, 0), (QStringList{"A", "C", "G", "Z"}));
+    dm.AwardTable.last();
+    dm.AwardTable.remove();                                // the last row
+    EXPECT_EQ(modelColumn(m, 0), (QStringList{"A", "C", "G"}));
+}
+
 TEST_F(ControlsTest, ChoosingARowStoresTheEditedRecordAndFindsTheChosenOneAgain)
 {
     db.sql(R"(Insert into "Depart.db" (LocationCode, Description) values ("A", "Art"))");
@@ -376,6 +409,32 @@ TEST_F(ControlsTest, EditableGridEditsCellsInPlaceAndAppendsBelowTheLastRow)
     QTest::keyClick(&grid, Qt::Key_Escape);
     EXPECT_EQ(dm.AwardTable.state(), Table::State::Browse);
     EXPECT_EQ(grid.dataModel()->rowCount(), 3);
+}
+
+// Down on an edited last row stores it and then starts the new record: the
+// store's own state change used to make the new row land at the current
+// row instead of below the last one.
+TEST_F(ControlsTest, DownOnAnEditedLastRowPutsTheNewRowAtTheEnd)
+{
+    award("A", "Alpha");
+    award("B", "Beta");
+    award("M", "Mu");
+    dm.AwardTable.refresh();
+    DbGrid grid(&dm.AwardSource, {{"AwardCode", "", 60}, {"AwardDesc", "", 120}});
+    grid.setEditable(true);
+    grid.resize(300, 200);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    dm.AwardTable.last();
+    dm.AwardTable.setValue(u"AwardDesc", "Mu, edited");   // the last row in editing
+    grid.setCurrentIndex(grid.model()->index(2, 0));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(db.one(R"(Select AwardDesc from "award.db" where AwardCode = "M")"), QString("Mu, edited"));
+    ASSERT_EQ(dm.AwardTable.state(), Table::State::Insert);
+    EXPECT_EQ(grid.dataModel()->rowCount(), 4);
+    EXPECT_EQ(grid.dataModel()->dataSetIndex(3), -1);   // the new record is the last row
+    EXPECT_EQ(grid.currentIndex().row(), 3);
 }
 
 }  // namespace
