@@ -90,8 +90,13 @@ int cmdDemo(CliContext& ctx, const QStringList& args)
         throw Error("The demo prints, which needs the graphical Qt application object (QGuiApplication)");
     const QString examples = examplesFolder();
     const QString folder = args.isEmpty() ? newDemoFolder() : QDir::current().absoluteFilePath(args.first());
+    // The demo writes its files into the folder: a folder with files of
+    // someone's in it is left alone.
     if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(Database::kFileName))))
         fail(QStringLiteral("%1 already holds a database; the demo starts from a fresh one. Choose another folder.")
+                 .arg(folder));
+    if (QFileInfo(folder).isDir() && !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        fail(QStringLiteral("%1 is not empty; the demo writes into a new or an empty folder. Choose another folder.")
                  .arg(folder));
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("Cannot make the folder %1").arg(folder));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace orvanta {
@@ -37,6 +38,13 @@ public:
     {
         const QByteArray name = QFile::encodeName(path);
         rc_ = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
+    }
+    // A copy only read: opened as a file no one changes, so that reading it
+    // makes no log files beside it.
+    static int readOnly() { return SQLITE_OPEN_READONLY | SQLITE_OPEN_URI; }
+    static QString uriOf(const QString& path)
+    {
+        return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) + QStringLiteral("?immutable=1");
     }
     ~Connection() { sqlite3_close(db_); }
     Connection(const Connection&) = delete;
@@ -115,7 +123,9 @@ BackupInfo Backups::takeCopy(const QString& request, const QString& keep)
         fail(QStringLiteral("Cannot make the backup folder %1").arg(dir));
     QFile::setPermissions(dir, kFolderOwnerOnly);
 
-    const QDateTime now = QDateTime::currentDateTime();
+    // The name holds the time in UTC, so that names keep their order when
+    // the clocks go back an hour (or are set back).
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     // A second copy in the same second is numbered after the highest number
     // of that second, so that names keep their order after older ones go.
@@ -143,13 +153,18 @@ BackupInfo Backups::takeCopy(const QString& request, const QString& keep)
     {
         Connection copy(part, SQLITE_OPEN_READWRITE);
         why = copy.ok() ? copyPages(copy.get(), db_.handle()) : copy.error();
+        // The pages carry the database's write-ahead log mode; a copy is one
+        // file on its own, read without log files.
+        if (why.isEmpty() && sqlite3_exec(copy.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            why = copy.error();
     }
     if (!why.isEmpty()) {
         QFile::remove(part);
         QFile::remove(part + QStringLiteral("-journal"));
         fail(QStringLiteral("Cannot write the backup %1: %2. Nothing was changed.").arg(path, why));
     }
-    QFile::remove(part + QStringLiteral("-journal"));
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        QFile::remove(part + QLatin1String(side));
     if (!QFile::rename(part, path)) {
         QFile::remove(part);
         fail(QStringLiteral("Cannot write the backup %1. Nothing was changed.").arg(path));
@@ -159,7 +174,8 @@ BackupInfo Backups::takeCopy(const QString& request, const QString& keep)
     BackupInfo info;
     info.name = name;
     info.path = path;
-    info.taken = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    info.taken = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), Qt::UTC)
+                     .toLocalTime();
     info.request = request;
     info.bytes = QFileInfo(path).size();
     return info;
@@ -176,7 +192,9 @@ std::vector<BackupInfo> Backups::list() const
         BackupInfo b;
         b.name = f.fileName();
         b.path = f.absoluteFilePath();
-        b.taken = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmmss"));
+        QDateTime utc = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmmss"));
+        utc.setTimeSpec(Qt::UTC);
+        b.taken = utc.toLocalTime();
         b.request = m.captured(3);
         b.bytes = f.size();
         out.push_back(b);
@@ -196,7 +214,8 @@ void Backups::prune(const QString& keep)
     const std::vector<BackupInfo> all = list();
     for (size_t i = kKept; i < all.size(); ++i)
         if (all[i].name != keep)
-            QFile::remove(all[i].path);
+            for (const char* side : {"", "-journal", "-wal", "-shm"})
+                QFile::remove(all[i].path + QLatin1String(side));
 }
 
 BackupInfo Backups::restore(const QString& name)
@@ -209,7 +228,7 @@ BackupInfo Backups::restore(const QString& name)
         fail(QStringLiteral("There is no backup %1 in %2").arg(name, folder()));
     const QString path = it->path;
     {
-        Connection copy(path, SQLITE_OPEN_READONLY);
+        Connection copy(Connection::uriOf(path), Connection::readOnly());
         const QString why = copy.ok() ? checkCopy(copy.get()) : copy.error();
         if (!why.isEmpty())
             fail(QStringLiteral("Cannot restore %1: %2. Nothing was changed.").arg(path, why));
@@ -217,7 +236,7 @@ BackupInfo Backups::restore(const QString& name)
     // The copy being restored is kept even when it is the oldest of them.
     const BackupInfo before = takeCopy(QStringLiteral("before-restore"), name);
     {
-        Connection copy(path, SQLITE_OPEN_READONLY);
+        Connection copy(Connection::uriOf(path), Connection::readOnly());
         const QString why = copy.ok() ? copyPages(db_.handle(), copy.get()) : copy.error();
         if (!why.isEmpty())
             fail(QStringLiteral("Cannot restore %1: %2. The data is as it was; a backup of it is %3.")
@@ -225,7 +244,14 @@ BackupInfo Backups::restore(const QString& name)
     }
     // A copy taken by an earlier version of the program gets the fields
     // added since, as the database itself would at its next open.
-    db_.migrateSchema();
+    try {
+        db_.migrateSchema();
+    } catch (const Error& e) {
+        db_.allTablesChanged();
+        fail(QStringLiteral("%1 was put back, but it could not be brought up to this version of the program (%2). "
+                            "The data it replaced is in the backup %3.")
+                 .arg(name, QString::fromUtf8(e.what()), before.name));
+    }
     db_.allTablesChanged();
     return before;
 }

@@ -10,7 +10,7 @@ class Database;
 
 // One copy of the database in the backups folder beside it.
 struct BackupInfo {
-    QString name;       // file name: awards-20261212-140355-period-delete.sqlite3
+    QString name;       // file name: awards-20261212-140355-period-delete.sqlite3 (UTC)
     QString path;       // absolute path
     QDateTime taken;    // local time, from the name
     QString request;    // what it was taken before: "period-delete", "award-import", ...

@@ -82,6 +82,17 @@ TEST_F(BackupsTest, RestoreBringsBackExactlyWhatADeleteRemoved)
     backups.restore(undo.name);
     EXPECT_EQ(everything(), after);
 
+    // A copy is one file of its own, in the rollback-journal format, and
+    // reading it for a restore leaves no log files beside it.
+    const QStringList files = QDir(backups.folder()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& f : files)
+        EXPECT_TRUE(f.endsWith(".sqlite3")) << f.toStdString();
+    QFile copy(b.path);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray header = copy.read(20);
+    EXPECT_EQ(int(header[18]), 1);   // file format: rollback journal, not write-ahead log
+    EXPECT_EQ(int(header[19]), 1);
+
     // And the database still works and takes the next change.
     sql(R"(Insert into "Employee.db" (EmployeeID) values ("9"))");
     EXPECT_EQ(dm->EmployeeTable.recordCount(), 4);

@@ -131,9 +131,16 @@ shutil.copytree(demo, moved)
 again = subprocess.run([cli, "--db", moved, "import", "employees"], capture_output=True, text=True)
 check(again.returncode == 0 and moved in again.stdout, "the copied folder imports its own file: " + again.stdout + again.stderr)
 
-# A demo never runs over a database.
+# A demo never runs over a database, nor over someone's files.
 twice = subprocess.run([cli, "demo", demo], capture_output=True, text=True)
 check(twice.returncode == 1 and "already holds a database" in twice.stderr, "a second demo into the folder is refused")
+occupied = os.path.join(work, "occupied")
+os.makedirs(occupied)
+with open(os.path.join(occupied, "employees.txt"), "w") as f:
+    f.write("MY REAL FILE\n")
+refused = subprocess.run([cli, "demo", occupied], capture_output=True, text=True)
+check(refused.returncode == 1 and "is not empty" in refused.stderr, "a folder with files in it is refused")
+check(open(os.path.join(occupied, "employees.txt")).read() == "MY REAL FILE\n", "the files in it are left alone")
 
 print("%d failure(s)" % len(failures))
 sys.exit(1 if failures else 0)
