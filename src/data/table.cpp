@@ -94,9 +94,15 @@ Table::Table(Database& db, const QString& tableName, QObject* parent)
                      + QStringLiteral(" WHERE rowid IN (") + pageMarks.join(u", ") + u')';
     sql_.insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + insertCols.join(u", ")
                   + QStringLiteral(") VALUES (") + marks.join(u", ") + u')';
-    sql_.update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u", ")
-                  + QStringLiteral(" WHERE rowid = ?");
-    sql_.remove = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid = ?");
+    // A row is found again by its rowid and, where the table has a key, by
+    // the key it had when it was read: another program may have deleted the
+    // row meanwhile and a new one taken its rowid, which must not be
+    // overwritten or deleted in its place.
+    keyIndex_ = def_->key.isEmpty() ? -1 : def_->fieldIndex(def_->key);
+    const QString sameRow = keyIndex_ < 0 ? QStringLiteral(" WHERE rowid = ?")
+                                          : QStringLiteral(" WHERE rowid = ? AND ") + quoted(def_->key) + QStringLiteral(" IS ?");
+    sql_.update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u", ") + sameRow;
+    sql_.remove = QStringLiteral("DELETE FROM ") + table + sameRow;
     db_.attach(this);
 }
 
@@ -740,6 +746,7 @@ void Table::edit()
         return;
     }
     current();  // make sure the buffer holds the current row
+    readKey_ = keyIndex_ < 0 ? QVariant() : buffer_.values[keyIndex_];
     modified_ = false;
     setState(State::Edit);
 }
@@ -800,6 +807,8 @@ void Table::post()
             if (def_->fields[i].type != FieldType::AutoInc)
                 params << buffer_.values[qsizetype(i)];
         params << curRowid_;
+        if (keyIndex_ >= 0)
+            params << readKey_;
         int changed = 0;
         try {
             StatementLease q = db_.run(sql_.update, params);
@@ -808,7 +817,9 @@ void Table::post()
             throwPostError(QString::fromStdString(e.what()));
         }
         if (changed == 0)
-            throw Error(toStd(QStringLiteral("The record was deleted by another user (%1)").arg(def_->fileName())));
+            throw Error(toStd(QStringLiteral("The record was deleted or changed by another program (%1); it was not "
+                                             "stored. Read the data anew and make the change again.")
+                                  .arg(def_->fileName())));
     }
     modified_ = false;
     // The stored row is the current record and keeps its place in the
@@ -871,7 +882,20 @@ void Table::remove()
     for (Table* d : details_)
         if (d->active())
             d->beforeMove();
-    db_.run(sql_.remove, {rowids_[size_t(cur_)]});
+    QVariantList which{rowids_[size_t(cur_)]};
+    if (keyIndex_ >= 0)
+        which << current().values[keyIndex_];
+    int deleted = 0;
+    {
+        StatementLease q = db_.run(sql_.remove, which);
+        deleted = q->numRowsAffected();
+    }
+    if (deleted == 0) {
+        markStale();
+        throw Error(toStd(QStringLiteral("The record was deleted or changed by another program (%1); nothing was "
+                                         "deleted. Read the data anew.")
+                              .arg(def_->fileName())));
+    }
     const int removed = cur_;
     if (notifying())
         emit rowsAboutToBeRemoved(removed, removed);

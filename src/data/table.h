@@ -232,6 +232,8 @@ private:
 
     Record buffer_;
     bool bufferValid_ = false;
+    int keyIndex_ = -1;   // the key field's position; -1 for a table without one
+    QVariant readKey_;    // the key of the record being edited, as it was read
     bool modified_ = false;
 
     // Pages of rows by position, the least recently used dropped first.

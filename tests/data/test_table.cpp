@@ -3,7 +3,9 @@
 #include "data/table.h"
 #include "support/tempdb.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace orvanta;
 using orvanta::test::TempDb;
@@ -277,6 +279,35 @@ TEST_F(TableTest, StatementOnTheTableRefreshesOpenDataset)
     EXPECT_EQ(t.text(u"AwardDesc"), QString("Watch"));
     db.execute(R"(Delete from "award.db")");
     EXPECT_TRUE(t.isEmpty());
+}
+
+// Another program deletes the row being edited and a new row takes its
+// rowid: storing or deleting it must not hit the new row in its place.
+TEST_F(TableTest, ARowidTakenOverByAnotherRowIsNotOverwrittenOrDeleted)
+{
+    db.execute(R"(Insert into "award.db" (AwardCode, AwardDesc) values ("A", "Pin"))");
+    Table t(db, QStringLiteral("award.db"));
+    t.open();
+    t.setValue(u"AwardDesc", QStringLiteral("Watch"));   // editing A
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.filePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "DELETE FROM award; INSERT INTO award (rowid, AwardCode, AwardDesc) VALUES (1, 'Z', 'Other')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(t.post(), Error);
+    EXPECT_EQ(t.state(), Table::State::Edit);   // what was typed stays
+    t.cancel();
+    t.refresh();
+    EXPECT_EQ(column(t, u"AwardDesc"), QString("Other"));
+
+    // The same for a delete of a row read before the other program's change.
+    ASSERT_EQ(sqlite3_exec(other, "DELETE FROM award; INSERT INTO award (rowid, AwardCode, AwardDesc) VALUES (1, 'Y', 'New')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(t.remove(), Error);
+    sqlite3_close(other);
+    t.refresh();
+    EXPECT_EQ(column(t, u"AwardCode"), QString("Y"));
 }
 
 }  // namespace
