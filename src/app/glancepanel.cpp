@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -77,14 +78,29 @@ TGlancePanel::TGlancePanel(TDataModule2& dm, QWidget* parent) : QWidget(parent),
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Table->horizontalHeader()->setSectionResizeMode(kTotalColumn, QHeaderView::ResizeToContents);
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(Table, &QTableWidget::cellActivated, this, [this](int r, int c) { showEmployees(r, c); });
+    // A click opens the list, and Enter on the current cell; not the
+    // style's "activated" as well, which some desktops send on a single
+    // click too and would open the list twice.
     connect(Table, &QTableWidget::cellClicked, this, [this](int r, int c) { showEmployees(r, c); });
+    Table->installEventFilter(this);
     connect(YearBox, &QSpinBox::valueChanged, this, [this] { guarded(this, [this] { refresh(); }); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
     layout->addWidget(Table, 1);
+}
+
+bool TGlancePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            showEmployees(Table->currentRow(), Table->currentColumn());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int TGlancePanel::awardYear() const

@@ -41,6 +41,9 @@ public:
     // The list of the employees behind a cell (row, column as in Table).
     void showEmployees(int row, int column);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TDataModule2& dm_;
     YearAtAGlance glance_;

@@ -142,9 +142,15 @@ QString databaseFolderToOpen(const QString& aliasFolder, const std::function<QSt
                              AliasRegistry& aliases)
 {
     QString folder = aliasFolder;
+    bool chosen = false;   // a folder the user chose: the alias names it once it is settled
+    auto settled = [&](const QString& f) {
+        if (chosen)
+            aliases.add(QStringLiteral("Awards"), f);
+        return f;
+    };
     for (;;) {
         if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(Database::kFileName))))
-            return folder;
+            return settled(folder);
         MessageRequest ask;
         ask.text = QStringLiteral("There is no Orvanta database in %1.\n\nCreate a new, empty database there, or "
                                   "choose the folder that holds your database?")
@@ -158,13 +164,13 @@ QString databaseFolderToOpen(const QString& aliasFolder, const std::function<QSt
         case MsgResult::Yes:
             if (!QDir().mkpath(folder))
                 throw Error(QStringLiteral("Cannot make the folder %1").arg(folder).toStdString());
-            return folder;
+            return settled(folder);
         case MsgResult::No: {
-            const QString chosen = chooseFolder();
-            if (chosen.isEmpty())
+            const QString picked = chooseFolder();
+            if (picked.isEmpty())
                 continue;  // back to the question
-            folder = QDir(chosen).absolutePath();
-            aliases.add(QStringLiteral("Awards"), folder);
+            folder = QDir(picked).absolutePath();
+            chosen = true;
             continue;      // a chosen folder without a database is asked about too
         }
         default: return QString();

@@ -162,6 +162,12 @@ TEST(StartUp, AFolderWithoutADatabaseIsAskedAbout)
     EXPECT_EQ(databaseFolderToOpen(QDir(dir.path()).filePath("elsewhere"), choose(held), aliases), held);
     EXPECT_EQ(aliases.path("Awards"), held);
 
+    // A folder chosen but then quit is not remembered.
+    messages.shown.clear();
+    messages.answers = {MsgResult::No, MsgResult::Cancel};
+    EXPECT_EQ(databaseFolderToOpen(empty, choose(QDir(dir.path()).filePath("nothing-here")), aliases), QString());
+    EXPECT_EQ(aliases.path("Awards"), held);
+
     // A chooser closed without a folder asks again; Quit gives nothing to open.
     messages.shown.clear();
     messages.answers = {MsgResult::No, MsgResult::Cancel};
