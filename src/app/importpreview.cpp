@@ -47,6 +47,10 @@ QString TImportPreviewForm::warningFor(const ImportPreview& p)
         return QStringLiteral("%1 of %2 records are rejected. Are the field positions in the settings right?")
             .arg(p.rejected)
             .arg(read);
+    if (p.rejected > 0 && !p.firstRejected.empty())
+        return QStringLiteral("The import stops at the first rejected line, line %1: the records before it are "
+                              "stored, those after it are not. Correct the file first.")
+            .arg(p.firstRejected.front().line);
     if (p.changed > 10 && p.changed * 2 >= read)
         return QStringLiteral("%1 of %2 records would change stored employees. Check the changes below before "
                               "importing: are the field positions in the settings right?")

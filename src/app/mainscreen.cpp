@@ -8,6 +8,7 @@
 #include "widgets/statusline.h"
 #include "data/database.h"
 #include "data/datamodule.h"
+#include "common/error.h"
 #include "common/progress.h"
 #include "import/imports.h"
 
@@ -267,6 +268,12 @@ void TMainScreen::EmployeeData1Click()
         return;
     try {
         run.run(&progress);
+    } catch (const Error& e) {
+        NewDepartmentsAdded = run.NewDepartmentsAdded;
+        const QString note = run.stoppedNote();
+        if (note.isEmpty())
+            throw;
+        throw Error(std::string(e.what()) + "\n\n" + note.toStdString());
     } catch (...) {
         NewDepartmentsAdded = run.NewDepartmentsAdded;
         throw;

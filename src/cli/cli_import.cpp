@@ -2,6 +2,7 @@
 // File, Import menu, with the same settings and the same rules.
 
 #include "cli/clicontext.h"
+#include "common/error.h"
 #include "data/datamodule.h"
 #include "common/progress.h"
 #include "import/imports.h"
@@ -100,7 +101,14 @@ int cmdImport(CliContext& ctx, const QStringList& args)
         return 0;
     }
     EmployeeImport run(dm);
-    run.run(&progress);
+    try {
+        run.run(&progress);
+    } catch (const Error& e) {
+        const QString note = run.stoppedNote();
+        if (note.isEmpty())
+            throw;
+        throw Error(std::string(e.what()) + "\n" + note.toStdString());
+    }
     ctx.out << run.summary() << "\n";
     if (run.NewDepartmentsAdded)
         ctx.out << "New Departments Added\n";

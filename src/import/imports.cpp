@@ -568,6 +568,16 @@ QString EmployeeImport::summary() const
         .arg(recordsUnchanged);
 }
 
+QString EmployeeImport::stoppedNote() const
+{
+    if (backup.isEmpty())
+        return QString();
+    const long long stored = recordsNew + recordsChanged + recordsUnchanged;
+    return QStringLiteral("The import stopped there: the %1 before it %2 stored, the records after it were not read. "
+                          "The data as it was before the import is in the backup %3 (File, Restore Backup).")
+        .arg(recordsText(stored, "record"), stored == 1 ? QStringLiteral("was") : QStringLiteral("were"), backup);
+}
+
 QString AwardImport::summary() const
 {
     return QStringLiteral("%1 imported from %2 (the catalogue replaced)")
@@ -765,6 +775,20 @@ ImportPreview EmployeeImport::preview(int examples, RequestProgress* progressSin
     const int skip = settingsInteger(s, "EmpLines");
     ImportPreview p;
     p.fileName = settingsFileName(dm_, s, "EmpFileName");
+
+    // An employee ID met again further down the file is stored as its last
+    // line says: a first pass finds each ID's last line, and only that line
+    // is compared with the stored row.
+    std::unordered_map<std::string, long long> lastLine;
+    {
+        ImportFileReader ids = openImportFile(p.fileName);
+        ids.SkipLines(skip);
+        EmployeeLineSplitter splitter(layout);
+        std::string text;
+        while (ids.ReadLine(text))
+            lastLine.insert_or_assign(std::string(TrimmedBlanks(splitter.Split(text)[std::size_t(EmployeeField::EmployeeId)])),
+                                      ids.LineNumber());
+    }
     ImportFileReader reader = openImportFile(p.fileName);
     reader.SkipLines(skip);
 
@@ -777,7 +801,7 @@ ImportPreview EmployeeImport::preview(int examples, RequestProgress* progressSin
         columns += std::string(i > 1 ? ", " : "") + kImported[i].field;
     LookupStatement stored(db.handle(), "SELECT " + columns + " FROM \"Employee\" WHERE EmployeeID = ?1");
     LookupStatement department(db.handle(), "SELECT Description FROM \"Depart\" WHERE LocationCode = ?1");
-    std::unordered_set<std::string> seen, newDepartments;
+    std::unordered_set<std::string> newDepartments;
 
     std::string line;
     while (reader.ReadLine(line)) {
@@ -801,9 +825,9 @@ ImportPreview EmployeeImport::preview(int examples, RequestProgress* progressSin
                 p.firstRejected.push_back({reader.LineNumber(), QString(), QStringLiteral("The employee ID is blank.")});
             continue;
         }
-        if (!seen.emplace(id).second) {
-            // Counted once, where it first comes; the import stores the last.
-            ++p.repeated;
+        const auto last = lastLine.find(std::string(TrimmedBlanks(r.splitter.Split(line)[std::size_t(EmployeeField::EmployeeId)])));
+        if (last != lastLine.end() && last->second != reader.LineNumber()) {
+            ++p.repeated;   // a later line of the same ID is the one stored, and the one judged
             continue;
         }
 

@@ -93,6 +93,10 @@ public:
 
     // "120 records imported from /data/emp.txt: 3 new, 17 changed, 100 unchanged"
     QString summary() const;
+    // After a run that stopped at a failing record: what was stored before
+    // it, and where the data as it was is ("The 4 records before it were
+    // stored; ..."). Empty when nothing was written.
+    QString stoppedNote() const;
 
     // Rewrites a service date as the update path reads it: "-" becomes "/",
     // and a leading four-digit year moves to the end (2001-05-14 -> 05/14/2001).

@@ -331,8 +331,13 @@ TEST(MainScreen, EmployeeImportWarnsOfNewDepartmentsAndShowsErrors)
     fx.write(fx.employeeFile, {fx.line("E2", "B", "31/12/1990", "NEW")});
     w.action("EmployeeData1")->trigger();
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].text,
-              QStringLiteral("Line 1 of %1, employee ID \"E2\": '31/12/1990' is not a valid date").arg(fx.employeeFile));
+    // The error names the line, and says what was stored and where the way back is.
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(
+        QStringLiteral("Line 1 of %1, employee ID \"E2\": '31/12/1990' is not a valid date\n\n"
+                       "The import stopped there: the 0 records before it were stored, the records after it were not "
+                       "read. The data as it was before the import is in the backup awards-")
+            .arg(fx.employeeFile)))
+        << boxes.shown[1].text.toStdString();
     EXPECT_EQ(boxes.shown[1].title, QString("Orvanta"));
     EXPECT_TRUE(w.Label1->isHidden());
     EXPECT_FALSE(w.Animate1->active());
@@ -387,6 +392,18 @@ TEST(MainScreen, EmployeeImportShowsItsPreviewFirstAndCancelWritesNothing)
     EXPECT_FALSE(form.Warning->isHidden());
     EXPECT_TRUE(form.CancelB->isDefault());
     EXPECT_TRUE(TImportPreviewForm::warningFor(p).startsWith("1 of 2 records are rejected"));
+    // One rejected line among many: the import would stop there.
+    ImportPreview few;
+    few.records = 40;
+    few.added = 39;
+    few.rejected = 1;
+    few.firstRejected.push_back({17, "E17", "'31/12/1990' is not a valid date"});
+    EXPECT_EQ(TImportPreviewForm::warningFor(few),
+              QString("The import stops at the first rejected line, line 17: the records before it are stored, "
+                      "those after it are not. Correct the file first."));
+    few.rejected = 0;
+    few.firstRejected.clear();
+    EXPECT_TRUE(TImportPreviewForm::warningFor(few).isEmpty());
 }
 
 // The share of pixels whose colour differs by more than a little between two

@@ -75,7 +75,12 @@ TEST_F(CliImportTest, ErrorExitsOneAfterTheRecordsBeforeAreStored)
     write(employeeFile, {line("E1", "A", "01/01/1990", "D"), line("E2", "B", "13/13/1990", "D")});
     const CliRun r = cli({"import", "employees"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, QStringLiteral("Line 2 of %1, employee ID \"E2\": '13/13/1990' is not a valid date\n").arg(employeeFile));
+    EXPECT_TRUE(r.err.startsWith(
+        QStringLiteral("Line 2 of %1, employee ID \"E2\": '13/13/1990' is not a valid date\n"
+                       "The import stopped there: the 1 record before it was stored, the records after it were not "
+                       "read. The data as it was before the import is in the backup awards-")
+            .arg(employeeFile)))
+        << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(count("Employee.db"), 1);
 

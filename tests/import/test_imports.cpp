@@ -477,6 +477,22 @@ TEST_F(EmployeeImportTest, PreviewCountsWhatWouldHappenAndWritesNothing)
     EXPECT_EQ(count("Employee.db"), 3);
 }
 
+// An ID met twice is stored as its last line says; the preview judges that line.
+TEST_F(EmployeeImportTest, PreviewJudgesARepeatedEmployeeByItsLastLine)
+{
+    importFile({line("E1", "Ann", "01/01/1990", "D1")});
+    write(employeeFile, {line("E1", "Ann", "01/01/1990", "D1"), line("E1", "Zed", "01/01/1990", "D1")});
+    const ImportPreview p = EmployeeImport(*dm).preview();
+    EXPECT_EQ(p.changed, 1);
+    EXPECT_EQ(p.unchanged, 0);
+    EXPECT_EQ(p.repeated, 1);
+    ASSERT_EQ(p.firstChanged.size(), 1u);
+    EXPECT_EQ(p.firstChanged[0].line, 2);
+    EXPECT_EQ(p.firstChanged[0].fields[0].after, QString("Zed"));
+    importFile({line("E1", "Ann", "01/01/1990", "D1"), line("E1", "Zed", "01/01/1990", "D1")});
+    EXPECT_EQ(one(R"(Select Name from "Employee.db" where EmployeeID = "E1")"), QString("Zed"));   // as the preview said
+}
+
 TEST(ServiceDate, Normalisation)
 {
     EXPECT_EQ(EmployeeImport::normaliseServiceDate("2001-05-14"), QString("05/14/2001"));
