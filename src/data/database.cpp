@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QUrl>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlDriver>
@@ -118,9 +119,16 @@ void Database::open(const QString& directory, const Options& options)
     const bool readOnly = !isNew && (options.readOnly || !writable(file) || !writable(dir));
 
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db_.setDatabaseName(file);
+    // A database in the write-ahead log mode is read through its shared
+    // memory file beside it; in a folder where that file cannot be made
+    // (and is not there), the database is read as a file no one changes.
+    const bool immutable = readOnly && !writable(dir) && !QFileInfo::exists(file + QStringLiteral("-shm"));
+    db_.setDatabaseName(immutable ? QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/"))
+                                        + QStringLiteral("?immutable=1")
+                                  : file);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs)
-                          + (readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+                          + (readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString())
+                          + (immutable ? QStringLiteral(";QSQLITE_OPEN_URI") : QString()));
 
     // Whatever fails from here on leaves the disk as it was: a file this call
     // created is removed again, an existing one has not been written to.
