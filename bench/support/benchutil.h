@@ -9,6 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace orvanta::bench {
 
 class Stopwatch {
@@ -62,6 +65,31 @@ inline double rawWrite(const char* path, const char* data, size_t size)
         std::fprintf(stderr, "raw write to %s failed\n", path);
         std::exit(1);
     }
+    return sw.seconds();
+}
+
+// The same bytes written the way the program replaces a file, so that
+// nothing is lost when the machine stops half-way: into a new file beside the
+// target (one buffered write), synced, renamed over the target, and the
+// folder synced. The baseline for writers that replace their file so.
+inline double durableRawWrite(const char* path, const char* data, size_t size)
+{
+    Stopwatch sw;
+    const std::string temp = std::string(path) + ".new";
+    std::string folder = path;
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash ? slash : 1);
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    bool ok = f && std::fwrite(data, 1, size, f) == size && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    ok = (f && std::fclose(f) == 0) && ok;
+    ok = ok && std::rename(temp.c_str(), path) == 0;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!ok || dir < 0) {
+        std::fprintf(stderr, "synced write to %s failed\n", path);
+        std::exit(1);
+    }
+    ::fsync(dir);
+    ::close(dir);
     return sw.seconds();
 }
 

@@ -88,6 +88,7 @@ void TSST::Accumulate(uint32_t header, uint32_t charBytes, uint32_t width, uint3
         current_ += m;
         return;
     }
+    split_ = true;
     // Longer than a record: the first piece is the header and as many whole
     // characters as fit (for one-byte characters exactly 8224 bytes); every
     // further piece of characters begins a CONTINUE record with an option
@@ -242,6 +243,36 @@ void TSST::Write(TRecordWriter& w) const
         left = lengths[record];
     };
 
+    if (!split_) {
+        // No entry is longer than a record, so every record holds whole
+        // entries and its data are the next bytes of the entries as stored:
+        // the records are cut from the chunks by their accumulated lengths.
+        size_t chunk = 0, offset = 0;
+        for (;;) {
+            while (left > 0) {
+                if (chunk == chunks_.size())
+                    throw std::logic_error("SST entries fall short of their accumulated record lengths");
+                const TChunk& c = chunks_[chunk];
+                const size_t n = std::min(left, c.used - offset);
+                w.Bytes(c.data.get() + offset, n);
+                left -= n;
+                offset += n;
+                if (offset == c.used) {
+                    ++chunk;
+                    offset = 0;
+                }
+            }
+            if (record + 1 == lengths.size())
+                break;
+            nextRecord();
+        }
+        for (; chunk < chunks_.size(); ++chunk, offset = 0)
+            if (chunks_[chunk].used > offset)
+                throw std::logic_error("SST entries exceed their accumulated record lengths");
+        w.End();
+        return;
+    }
+
     for (const TChunk& chunk : chunks_) {
         const uint8_t* p = chunk.data.get();
         const uint8_t* end = p + chunk.used;
@@ -312,6 +343,7 @@ void TSST::Clear()
     bytes_ = 0;
     closed_.clear();
     current_ = kCountsSize;
+    split_ = false;
 }
 
 }  // namespace orvanta

@@ -134,6 +134,7 @@ private:
     uint64_t bytes_ = 0;
     std::vector<uint16_t> closed_;  // lengths of the records closed so far
     uint32_t current_ = kCountsSize;
+    bool split_ = false;  // an entry longer than a record was added
 };
 
 }  // namespace orvanta

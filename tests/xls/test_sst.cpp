@@ -127,6 +127,37 @@ TEST(Sst, TextsAreFoundAcrossChunksAndCheckpoints)
     EXPECT_EQ(sst.Text(5000), std::string(65535, 'm'));
 }
 
+// A table of several chunks is written record by record across the chunk
+// boundaries, whether or not one of its entries is split; the texts read back
+// are the texts put, in their order.
+TEST(Sst, TableOfSeveralChunksIsWrittenWhole)
+{
+    for (const bool withLongEntry : {false, true}) {
+        SCOPED_TRACE(withLongEntry ? "one entry longer than a record" : "no entry longer than a record");
+        TSST sst;
+        std::vector<std::string> texts;
+        for (size_t i = 0; i < 4000; ++i) {  // about 2 MB
+            texts.push_back(Chars((i * 37) % 1000, i));
+            if (withLongEntry && i == 2500)
+                texts.push_back(Chars(20000, i));
+        }
+        for (const std::string& t : texts)
+            sst.Add(t);
+        TMemorySink sink;
+        {
+            TRecordWriter w(sink);
+            sst.Write(w);
+            w.Flush();
+        }
+        const TDecodedSst decoded = DecodeSst(Records(sink.Bytes()), 0);
+        EXPECT_EQ(decoded.lengths, sst.RecordLengths());
+        ASSERT_EQ(decoded.entries.size(), texts.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            ASSERT_EQ(std::string(decoded.entries[i].chars.begin(), decoded.entries[i].chars.end()), texts[i])
+                << "entry " << i;
+    }
+}
+
 TEST(Sst, TextsAreUtf8AndStoredInTheNarrowestForm)
 {
     TSST sst;
