@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace orvanta {
 
@@ -63,11 +64,13 @@ public:
 class TextTarget : public ExportTarget {
 public:
     TextTarget(const QString& fileName, bool append, bool fixedWidth, TextEncoding encoding)
-        : file_(fileName, append ? OutputFile::Mode::Append : OutputFile::Mode::Replace),
-          fixed_(fixedWidth),
+        : fixed_(fixedWidth),
           // The fixed-width layout counts its widths in bytes: single-byte only.
           utf8_(!fixedWidth && encoding == TextEncoding::Utf8)
     {
+        if (append)
+            followFileText(fileName);
+        file_.emplace(fileName, append ? OutputFile::Mode::Append : OutputFile::Mode::Replace);
     }
     void StartRecord(const std::string& employeeId) override
     {
@@ -76,15 +79,46 @@ public:
     }
     void WriteField(const std::string& t, int width) override { put(t, width, false); }
     void WriteLastField(const std::string& t, int width) override { put(t, width, true); }
-    void close() override { file_.close(); }
+    void close() override { file_->close(); }
     QString warning() const override
     {
-        return replaced_.warning(file_.path(), fixed_ ? QStringLiteral("A workbook (.xls) or a UTF-8 tab-delimited "
-                                                                       "(.prn) export keeps every character.")
-                                                      : QStringLiteral("Export as UTF-8 to keep every character."));
+        const QString remedy = fixed_ ? QStringLiteral("A workbook (.xls) or a UTF-8 tab-delimited (.prn) export "
+                                                       "keeps every character.")
+                               : followed_ ? QStringLiteral("Export into a new file as UTF-8 to keep every character.")
+                                           : QStringLiteral("Export as UTF-8 to keep every character.");
+        const QString replaced = replaced_.warning(file_->path(), remedy);
+        if (note_.isEmpty() || replaced.isEmpty())
+            return note_ + replaced;
+        return note_ + QStringLiteral("\n\n") + replaced;
     }
 
 private:
+    // Records appended to a file continue it in the character set it is
+    // already in, so that it never holds two: a tab-delimited file in the
+    // other set than the one chosen is continued in its own, and the result
+    // says so. The fixed-width layout is Windows-1252 whatever the file holds.
+    void followFileText(const QString& fileName)
+    {
+        const FileText held = textOfFile(fileName);
+        if (fixed_) {
+            if (held == FileText::Utf8)
+                note_ = QStringLiteral("%1 holds UTF-8 text; the records appended to it are in Windows-1252, as "
+                                       "every fixed-width export is.")
+                            .arg(fileName);
+        } else if (held == FileText::Utf8 && !utf8_) {
+            utf8_ = true;
+            note_ = QStringLiteral("%1 holds UTF-8 text, so the records were appended in UTF-8 too, not in "
+                                   "Windows-1252.")
+                        .arg(fileName);
+        } else if (held == FileText::Windows1252 && utf8_) {
+            utf8_ = false;
+            followed_ = true;
+            note_ = QStringLiteral("%1 holds Windows-1252 text, so the records were appended in Windows-1252 too, "
+                                   "not in UTF-8.")
+                        .arg(fileName);
+        }
+    }
+
     void put(const std::string& utf8, int width, bool last)
     {
         const std::string* t = &utf8;
@@ -99,7 +133,7 @@ private:
         if (fixed_) {
             // Cut to the width, or padded with spaces on the right to it.
             const size_t n = std::min(t->size(), size_t(width));
-            char* p = file_.reserve(size_t(width) + 2);
+            char* p = file_->reserve(size_t(width) + 2);
             std::memcpy(p, t->data(), n);
             std::memset(p + n, ' ', size_t(width) - n);
             p += width;
@@ -107,10 +141,10 @@ private:
                 *p++ = '\r';
                 *p++ = '\n';
             }
-            file_.commit(p);
+            file_->commit(p);
             return;
         }
-        char* p = file_.reserve(t->size() + 2);
+        char* p = file_->reserve(t->size() + 2);
         std::memcpy(p, t->data(), t->size());
         p += t->size();
         if (last) {
@@ -119,12 +153,14 @@ private:
         } else {
             *p++ = '\t';
         }
-        file_.commit(p);
+        file_->commit(p);
     }
 
-    OutputFile file_;
+    std::optional<OutputFile> file_;
     bool fixed_;
     bool utf8_;
+    bool followed_ = false;  // Windows-1252 although UTF-8 was chosen
+    QString note_;           // what the file's own character set changed
     std::string bytes_;  // a field in Windows-1252
     const std::string* employeeId_ = nullptr;
     size_t field_ = 0;

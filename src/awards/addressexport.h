@@ -118,7 +118,9 @@ struct ExportResult {
     // "18 records written to /home/ann/awards.xls (workbook)"
     QString summary() const;
     // Not empty when values were written with "?" for characters Windows-1252
-    // lacks: the warning the request ends with.
+    // lacks, or when records appended to a text file followed the character
+    // set the file holds rather than the one chosen: the warning the request
+    // ends with.
     QString warning;
 };
 

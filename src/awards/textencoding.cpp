@@ -1,8 +1,58 @@
 #include "awards/textencoding.h"
 
 #include "data/datamodule.h"
+#include "common/utf8.h"
+
+#include <QFile>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace orvanta {
+
+FileText textOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileText::Ascii;
+    constexpr qint64 kBlock = 1 << 20;
+    std::vector<unsigned char> buffer(size_t(kBlock) + 4);
+    size_t carried = 0;  // the start of a character cut off by the last block
+    bool multiByte = false;
+    for (;;) {
+        const qint64 n = file.read(reinterpret_cast<char*>(buffer.data() + carried), kBlock);
+        if (n < 0)
+            return FileText::Ascii;
+        const bool last = n == 0;
+        const unsigned char* p = buffer.data();
+        const unsigned char* end = p + carried + size_t(n);
+        while (p < end) {
+            // Runs of ASCII, most of any such file, eight bytes at a time.
+            uint64_t eight;
+            if (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ULL) == 0)) {
+                p += 8;
+                continue;
+            }
+            if (*p < 0x80) {
+                ++p;
+                continue;
+            }
+            if (!last && end - p < 4)
+                break;  // perhaps a character the next block completes
+            const unsigned char* start = p;
+            // nextUtf8 gives U+FFFD for a broken sequence and takes its lead byte alone.
+            if (nextUtf8(p, end) == 0xFFFD && p - start == 1)
+                return FileText::Windows1252;
+            multiByte = true;
+        }
+        if (last)
+            break;
+        carried = size_t(end - p);
+        std::memmove(buffer.data(), p, carried);
+    }
+    return multiByte ? FileText::Utf8 : FileText::Ascii;
+}
 
 bool utf8ChosenInSettings(TDataModule2& dm)
 {

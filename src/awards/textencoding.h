@@ -17,6 +17,14 @@ class TDataModule2;
 // the fixed-width export counts its widths in bytes and stays single-byte.
 enum class TextEncoding { Windows1252, Utf8 };
 
+// What a text file that records are to be appended to holds, judged from its
+// bytes: Ascii when no byte is above 0x7F (either set continues it), Utf8
+// when every such byte belongs to a well-formed UTF-8 character, Windows1252
+// otherwise. A file that is missing or can't be read counts as Ascii: the
+// append that follows names the error.
+enum class FileText { Ascii, Utf8, Windows1252 };
+FileText textOfFile(const QString& path);
+
 // The settings' choice for the files that offer UTF-8: the settings field
 // Utf8Export holding a number other than 0.
 bool utf8ChosenInSettings(TDataModule2& dm);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -218,6 +219,88 @@ TEST_F(OutputsTest, Utf8TabDelimitedAndWorkbookKeepEveryCharacter)
     back.Read();
     EXPECT_EQ(back.Sheets[0].CellText(26, 0), name.toStdString());
     EXPECT_EQ(back.Sheets[0].CellText(36, 0), allWindows1252().left(30).toStdString());
+}
+
+// Records appended to a text file continue it in the character set it holds,
+// whatever was chosen, and the result says when that differs from the choice.
+TEST_F(OutputsTest, AppendedRecordsContinueTheFileInItsOwnCharacterSet)
+{
+    person("1001", QString::fromUtf8("Zo\xc3\xab"));  // "Zoë": \xEB in Windows-1252
+    const struct {
+        const char* file;
+        QByteArray before;
+        TextEncoding chosen;
+        QByteArray name;  // field 27 of the appended record, as bytes
+        const char* said; // part of the warning, or "" for none
+    } cases[] = {
+        {"u.prn", "Andr\xc3\xa9\r\n", TextEncoding::Windows1252, "Zo\xc3\xab",
+         "holds UTF-8 text, so the records were appended in UTF-8 too"},
+        {"w.prn", "Andr\xe9\r\n", TextEncoding::Utf8, "Zo\xeb",
+         "holds Windows-1252 text, so the records were appended in Windows-1252 too"},
+        {"a.prn", "Andre\r\n", TextEncoding::Utf8, "Zo\xc3\xab", ""},
+        {"a1.prn", "Andre\r\n", TextEncoding::Windows1252, "Zo\xeb", ""},
+        {"uu.prn", "Andr\xc3\xa9\r\n", TextEncoding::Utf8, "Zo\xc3\xab", ""},
+        {"u.txt", "Andr\xc3\xa9\r\n", TextEncoding::Utf8, "Zo\xeb",
+         "holds UTF-8 text; the records appended to it are in Windows-1252"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString target = file(QString::fromLatin1(c.file));
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.before);
+        f.close();
+
+        const ExportResult r = exportTo(target, true, c.chosen);
+        const QByteArray after = readAll(target);
+        ASSERT_TRUE(after.startsWith(c.before));
+        const QByteArray appended = after.mid(c.before.size());
+        if (QByteArray(c.file).endsWith(".prn")) {
+            const auto records = tabRecords(appended);
+            ASSERT_EQ(records.size(), 1);
+            EXPECT_EQ(records[0][26], c.name);
+        } else {
+            EXPECT_EQ(appended.size(), 1252);
+            EXPECT_TRUE(appended.contains(c.name + "   "));
+        }
+        if (*c.said)
+            EXPECT_TRUE(r.warning.contains(QString::fromLatin1(c.said)) && r.warning.contains(target))
+                << r.warning.toStdString();
+        else
+            EXPECT_TRUE(r.warning.isEmpty()) << r.warning.toStdString();
+    }
+}
+
+// The judgment reads the whole file, characters cut by its blocks included.
+TEST(TextOfFile, JudgesEveryByteOfTheFile)
+{
+    const QByteArray mega(1 << 20, 'a');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        FileText held;
+    } cases[] = {
+        {"empty", "", FileText::Ascii},
+        {"ascii", "Smith, Pat\r\n", FileText::Ascii},
+        {"utf8", "Nguy\xe1\xbb\x85n \xf0\x9f\x98\x80", FileText::Utf8},
+        {"windows-1252", "Andr\xe9", FileText::Windows1252},
+        {"utf8 then one stray byte", "\xc3\xa9 and \x93quoted\x94", FileText::Windows1252},
+        {"a character across the first block's end", mega.left((1 << 20) - 1) + "\xc3\xa9", FileText::Utf8},
+        {"a character cut off at the end", mega + "\xe2\x82", FileText::Windows1252},
+        {"a stray byte far in", mega + mega + "\xe9", FileText::Windows1252},
+        {"an overlong form", "\xc0\xaf", FileText::Windows1252},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("t"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(textOfFile(path), c.held);
+    }
+    EXPECT_EQ(textOfFile(dir.filePath(QStringLiteral("missing"))), FileText::Ascii);
 }
 
 TEST_F(OutputsTest, MailMergeInWindows1252WarnsAndInUtf8KeepsEveryCharacter)
