@@ -30,9 +30,13 @@ std::string engineFailure(sqlite3* db, int rc)
                    "try again.";
         return "The database " + file + " could not be read or written (" + engine + "). This change was not stored.";
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
         return "The database " + file + " is locked by another program (" + engine + "). Close the other program "
                "and try again; this change was not stored.";
+    case SQLITE_LOCKED:
+        // A conflict inside this program's own connection: a table still
+        // being read by another of its requests.
+        return "The database " + file + " is in use by another request of this program (" + engine + "). Let it "
+               "finish and try again; this change was not stored.";
     case SQLITE_READONLY:
         return "The database " + file + " is read-only: changes cannot be saved (" + engine + ").";
     case SQLITE_CORRUPT:

@@ -381,6 +381,17 @@ TEST(DatabaseFailures, FullDiskAndLockInTheMiddleOfARequest)
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(errorOf(QStringLiteral("Insert into \"award.db\" (AwardCode) values (\"L\")")), "<no error>");
+
+    // A table this program is still reading, on its own connection, can't be
+    // dropped: not another program's lock, and not said to be.
+    sqlite3_stmt* reading = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), "Select * from award", -1, &reading, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db.handle());
+    ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
+    const std::string own = errorOf(QStringLiteral("Drop table award"));
+    sqlite3_finalize(reading);
+    EXPECT_NE(own.find("is in use by another request of this program"), std::string::npos) << own;
+    EXPECT_EQ(own.find("another program"), std::string::npos) << own;
 }
 
 TEST(DatabaseOpen, DirectoryThatCannotBeWrittenCreatesNothing)
