@@ -59,6 +59,7 @@ public:
     virtual void WriteLastField(const std::string& text, int width) = 0;
     virtual void close() = 0;
     virtual QString warning() const { return QString(); }
+    virtual bool utf8() const { return false; }
 };
 
 class TextTarget : public ExportTarget {
@@ -80,6 +81,7 @@ public:
     void WriteField(const std::string& t, int width) override { put(t, width, false); }
     void WriteLastField(const std::string& t, int width) override { put(t, width, true); }
     void close() override { file_->close(); }
+    bool utf8() const override { return utf8_; }
     QString warning() const override
     {
         const QString remedy = fixed_ ? QStringLiteral("A workbook (.xls) or a UTF-8 tab-delimited (.prn) export "
@@ -464,6 +466,7 @@ ExportResult runExport(const ExportRequest& request, TDataModule2& dm, TWorkbook
         }
     }
     target->close();
+    result.utf8 = target->utf8();
     result.warning = target->warning();
     return result;
 }

@@ -114,6 +114,9 @@ struct ExportResult {
     long long records = 0;
     QString fileName;
     bool appended = false;
+    // The text file's records were written in UTF-8 (the choice, or the set
+    // of the file appended to).
+    bool utf8 = false;
 
     // "18 records written to /home/ann/awards.xls (workbook)"
     QString summary() const;

@@ -42,7 +42,7 @@ int cmdExport(CliContext& ctx, const QStringList& args)
                          : r.layout == ExportLayout::TabDelimited ? "tab-delimited"
                                                                   : "fixed-width";
     ctx.out << r.records << (r.records == 1 ? " record" : " records") << " exported to " << request.fileName << " ("
-            << name << (utf8 ? ", UTF-8" : "") << (request.append ? ", appended" : "") << ")\n";
+            << name << (r.utf8 ? ", UTF-8" : "") << (request.append ? ", appended" : "") << ")\n";
     if (!r.warning.isEmpty())
         ctx.err << "warning: " << r.warning << "\n";
     return 0;

@@ -255,6 +255,7 @@ TEST_F(OutputsTest, AppendedRecordsContinueTheFileInItsOwnCharacterSet)
         const QByteArray after = readAll(target);
         ASSERT_TRUE(after.startsWith(c.before));
         const QByteArray appended = after.mid(c.before.size());
+        EXPECT_EQ(r.utf8, c.name.contains("\xc3")) << "the set the records were written in";
         if (QByteArray(c.file).endsWith(".prn")) {
             const auto records = tabRecords(appended);
             ASSERT_EQ(records.size(), 1);
