@@ -4,6 +4,7 @@
 #include "common/utf8.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,10 @@ namespace orvanta {
 
 FileText textOfFile(const QString& path)
 {
+    // Only a regular file has text to judge; reading a pipe or a device
+    // could wait for ever or take what another program was to read.
+    if (!QFileInfo(path).isFile())
+        return FileText::Ascii;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileText::Ascii;

@@ -21,7 +21,8 @@ enum class TextEncoding { Windows1252, Utf8 };
 // bytes: Ascii when no byte is above 0x7F (either set continues it), Utf8
 // when every such byte belongs to a well-formed UTF-8 character, Windows1252
 // otherwise. A file that is missing or can't be read counts as Ascii: the
-// append that follows names the error.
+// append that follows names the error. So does anything but a regular file
+// (a pipe, a device), which is not read at all.
 enum class FileText { Ascii, Utf8, Windows1252 };
 FileText textOfFile(const QString& path);
 

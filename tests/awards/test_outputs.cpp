@@ -302,6 +302,10 @@ TEST(TextOfFile, JudgesEveryByteOfTheFile)
         EXPECT_EQ(textOfFile(path), c.held);
     }
     EXPECT_EQ(textOfFile(dir.filePath(QStringLiteral("missing"))), FileText::Ascii);
+    // A pipe no one writes to is not read: reading it would wait for ever.
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    EXPECT_EQ(textOfFile(QFile::decodeName(fifo)), FileText::Ascii);
 }
 
 TEST_F(OutputsTest, MailMergeInWindows1252WarnsAndInUtf8KeepsEveryCharacter)
