@@ -38,14 +38,7 @@ PrintRunResult SystemPrinterOutput::print(TReport& report)
         ignored.ignored = true;
         return ignored;
     }
-    PrintPlatform& platform = PrintPlatform::current();
-    const QStringList printers = platform.printerNames();
-    if (printers.isEmpty())
-        throw Error(noPrinterMessage().toStdString());
-    QString name = report.PrinterSettings.PrinterName;
-    if (!printers.contains(name))
-        name.clear();
-    std::unique_ptr<QPrinter> printer = platform.createPrinter(name);
+    std::unique_ptr<QPrinter> printer = PrintPlatform::current().chosenPrinter(report.PrinterSettings.PrinterName);
     PrinterDevice device(*printer);
 
     std::unique_ptr<TPrintProgressForm> progress;

@@ -1,6 +1,5 @@
 #include "report/printersetup.h"
 
-#include "common/error.h"
 #include "report/printplatform.h"
 #include "report/report.h"
 
@@ -16,13 +15,7 @@ constexpr int kLastPageNumber = 9999;
 bool PrinterSetup(TReport& report, QWidget* parent)
 {
     PrintPlatform& platform = PrintPlatform::current();
-    const QStringList printers = platform.printerNames();
-    if (printers.isEmpty())
-        throw Error(noPrinterMessage().toStdString());
-    QString name = report.PrinterSettings.PrinterName;
-    if (!printers.contains(name))
-        name.clear();
-    std::unique_ptr<QPrinter> printer = platform.createPrinter(name);
+    std::unique_ptr<QPrinter> printer = platform.chosenPrinter(report.PrinterSettings.PrinterName);
 
     TReportPrinterSettings& s = report.PrinterSettings;
     printer->setPageOrientation(report.Page.Orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape

@@ -1,5 +1,7 @@
 #include "report/printplatform.h"
 
+#include "common/error.h"
+
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -27,6 +29,14 @@ std::unique_ptr<QPrinter> PrintPlatform::createPrinter(const QString& name)
     if (!name.isEmpty())
         printer->setPrinterName(name);
     return printer;
+}
+
+std::unique_ptr<QPrinter> PrintPlatform::chosenPrinter(const QString& chosen)
+{
+    const QStringList printers = printerNames();
+    if (printers.isEmpty())
+        throw Error(noPrinterMessage().toStdString());
+    return createPrinter(printers.contains(chosen) ? chosen : QString());
 }
 
 bool PrintPlatform::runPrintDialog(QPrintDialog& dialog)

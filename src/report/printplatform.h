@@ -26,6 +26,11 @@ public:
     virtual bool runPrintDialog(QPrintDialog& dialog);
     virtual void runPreview(QPrintPreviewDialog& dialog);
 
+    // The printer a report chose, or the system's default when that one is
+    // gone; throws orvanta::Error with noPrinterMessage() when the system
+    // has no printer at all.
+    std::unique_ptr<QPrinter> chosenPrinter(const QString& chosen);
+
     static PrintPlatform& current();
     // Installs a platform (not owned); nullptr goes back to the system's.
     static void install(PrintPlatform* platform);

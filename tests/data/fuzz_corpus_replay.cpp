@@ -1,6 +1,9 @@
-// Replays the seeds and earlier findings of the conversions' fuzz harness
-// (fuzz/fuzz_convert.cpp, compiled into this test): each input must pass the
-// harness's checks, which abort on a difference.
+// Replays the seeds and earlier findings of one fuzz harness, compiled into
+// this test beside it: each input must pass the harness's checks, which abort
+// on a difference. Built once a harness, with FUZZ_CORPUS_SUITE (the test
+// suite's name), FUZZ_CORPUS_DIR and FUZZ_CORPUS_MIN_INPUTS (the fewest
+// inputs the corpus holds, so that a missing corpus can't pass for an empty
+// one).
 
 #include <gtest/gtest.h>
 
@@ -13,9 +16,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-TEST(ConvertFuzzCorpus, EveryInputPassesTheHarness)
+TEST(FUZZ_CORPUS_SUITE, EveryInputPassesTheHarness)
 {
-    const std::filesystem::path dir = CONVERT_FUZZ_CORPUS_DIR;
+    const std::filesystem::path dir = FUZZ_CORPUS_DIR;
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     size_t inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -25,5 +28,5 @@ TEST(ConvertFuzzCorpus, EveryInputPassesTheHarness)
         EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
         ++inputs;
     }
-    EXPECT_GT(inputs, 10u);
+    EXPECT_GT(inputs, size_t(FUZZ_CORPUS_MIN_INPUTS));
 }
